@@ -1,0 +1,160 @@
+// The logo (the name over a fan of cards and the toll lane the game is named after) and
+// the icon (two cards, one face up), both built from the same pieces as the cards.
+#include "title_art.h"
+
+#include "card_face.h"
+#include "glyphs.h"
+#include "suits.h"
+
+#include <string_view>
+
+namespace {
+
+Canvas Scaled(const Canvas& src, int factor) {
+    Canvas out(src.width * factor, src.height * factor, CLEAR);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            out.pixels[y * out.width + x] = src.At(x / factor, y / factor);
+        }
+    }
+    return out;
+}
+
+// Ink filled with one colour and ringed by another, one pixel all round.
+Canvas Outlined(const Canvas& ink, std::uint8_t fill, std::uint8_t ring) {
+    Canvas out(ink.width + 2, ink.height + 2, CLEAR);
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if (ink.At(x, y) != CLEAR) {
+                for (int dy = 0; dy <= 2; ++dy) {
+                    for (int dx = 0; dx <= 2; ++dx) {
+                        out.Set(x + dx, y + dy, ring);
+                    }
+                }
+            }
+        }
+    }
+    for (int y = 0; y < ink.height; ++y) {
+        for (int x = 0; x < ink.width; ++x) {
+            if (ink.At(x, y) != CLEAR) {
+                out.Set(x + 1, y + 1, fill);
+            }
+        }
+    }
+    return out;
+}
+
+void DrawTitle(Canvas& logo, std::string_view title, int y) {
+    constexpr int SCALE = 3, GAP = 3;
+    const int letterWidth = 7 * SCALE;
+    const int width = static_cast<int>(title.size()) * (letterWidth + GAP) - GAP;
+    int x = (logo.width - width) / 2;
+    for (char c : title) {
+        const Canvas ink = Scaled(BoldLetter(c), SCALE);
+        logo.Stamp(ink, x + 2, y + 3, BLACK);  // drop shadow
+        Canvas letter = Outlined(ink, YELLOW, BLACK);
+        // The lower third in olive, as if the letters were cut from brass.
+        for (int j = letter.height * 2 / 3; j < letter.height; ++j) {
+            for (int i = 0; i < letter.width; ++i) {
+                if (letter.At(i, j) == YELLOW) {
+                    letter.pixels[j * letter.width + i] = OLIVE;
+                }
+            }
+        }
+        logo.Draw(letter, x - 1, y - 1);
+        x += letterWidth + GAP;
+    }
+}
+
+void DrawCentredText(Canvas& logo, std::string_view text, int y, int scale, std::uint8_t colour) {
+    const Canvas ink = Scaled(ThinText(text), scale);
+    logo.Stamp(ink, (logo.width - ink.width) / 2, y, colour);
+}
+
+// A lane running off towards the cards, with the toll bar across it and its booth.
+void DrawLane(Canvas& logo) {
+    const int top = 176, bottom = logo.height - 7;
+    const int centre = logo.width / 2;
+    for (int y = top; y <= bottom; ++y) {
+        const int half = 10 + (y - top) * 68 / (bottom - top);
+        logo.FillRect(centre - half, y, 2 * half + 1, 1, GREY);
+        logo.Set(centre - half - 1, y, SILVER);
+        logo.Set(centre + half + 1, y, SILVER);
+        // Dashes that lengthen as they come nearer.
+        const int along = y - top;
+        if ((along / 6) % 2 == 0) {
+            const int w = 1 + along / 30;
+            logo.FillRect(centre - w / 2, y, w, 1, WHITE);
+        }
+    }
+    // The booth on the right verge: silver walls, navy roof, a cyan window.
+    const int bx = centre + 58, by = 200;
+    logo.FillRect(bx - 2, by - 5, 28, 5, NAVY);
+    logo.FrameRect(bx - 2, by - 5, 28, 5, BLACK);
+    logo.FillRect(bx, by, 24, 26, SILVER);
+    logo.FrameRect(bx, by, 24, 26, BLACK);
+    logo.FillRect(bx + 4, by + 5, 16, 9, CYAN);
+    logo.FrameRect(bx + 4, by + 5, 16, 9, BLACK);
+    logo.FillRect(bx + 9, by + 17, 6, 9, TEAL);
+    // The bar: a post on the left verge, the boom striped red and white across the lane.
+    const int py = 214, px = centre - 66;
+    logo.FillRect(px, py - 4, 6, 28, SILVER);
+    logo.FrameRect(px, py - 4, 6, 28, BLACK);
+    logo.FillRect(px - 1, py - 7, 8, 4, RED);
+    logo.FrameRect(px - 1, py - 7, 8, 4, BLACK);
+    const int boomLeft = px + 6, boomRight = centre + 54;
+    logo.FillRect(boomLeft, py, boomRight - boomLeft, 6, WHITE);
+    for (int x = boomLeft; x < boomRight; ++x) {
+        if (((x - boomLeft) / 8) % 2 == 1) {
+            logo.FillRect(x, py + 1, 1, 4, RED);
+        }
+    }
+    logo.FrameRect(boomLeft, py, boomRight - boomLeft, 6, BLACK);
+}
+
+void DrawFan(Canvas& logo) {
+    // Four cards as a hand holds them: the outer two a little lower.
+    const int codes[4] = {49, 37, 25, 0};  // jack, queen, king, and the ace on top
+    const int step = 30, y = 78;
+    const int left = (logo.width - (71 + 3 * step)) / 2;
+    const int drop[4] = {6, 1, 1, 6};
+    for (int i = 0; i < 4; ++i) {
+        logo.Draw(DrawCardImage(3, codes[i]), left + i * step, y + drop[i]);
+    }
+}
+
+}  // namespace
+
+Canvas DrawLogo() {
+    Canvas logo(216, 260, DARK_GREEN);
+    logo.FrameRect(2, 2, logo.width - 4, logo.height - 4, YELLOW);
+    logo.FrameRect(4, 4, logo.width - 8, logo.height - 8, OLIVE);
+    DrawLane(logo);
+    DrawFan(logo);
+    DrawTitle(logo, "TOLLVANE", 14);
+    DrawCentredText(logo, "PATIENCE", 56, 2, WHITE);
+    return logo;
+}
+
+Canvas DrawIcon() {
+    Canvas icon(64, 64, CLEAR);
+    // A card back behind, tilted out by an offset rather than a turn: pixel art stays crisp.
+    Canvas back(36, 50, WHITE);
+    back.FrameRect(0, 0, back.width, back.height, BLACK);
+    for (int y = 3; y < back.height - 3; ++y) {
+        for (int x = 3; x < back.width - 3; ++x) {
+            if ((x + y) % 4 == 0 || (x - y + 100) % 4 == 0) {
+                back.Set(x, y, RED);
+            }
+        }
+    }
+    back.FrameRect(2, 2, back.width - 4, back.height - 4, RED);
+    icon.Draw(back, 4, 2);
+    Canvas face(38, 52, WHITE);
+    face.FrameRect(0, 0, face.width, face.height, BLACK);
+    face.Stamp(RankGlyph(2, 0), 3, 3, BLACK);
+    face.Stamp(CornerSuit(2, SPADES), 3, 13, BLACK);
+    face.Stamp(SuitShape(SPADES, 25, 27), 9, 17, BLACK);
+    icon.Draw(face, 22, 10);
+    return icon;
+}
