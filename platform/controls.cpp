@@ -1,0 +1,198 @@
+// The dialog controls' own behaviour, held here so that it is the same with or without a
+// screen: check states, automatic radio groups, edit limits and selections, focus.
+#include "platform/core.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int DEFAULT_EDIT_LIMIT = 30000;
+
+HWND focusWindow = nullptr;
+
+bool IsCheckable(const Window& w) {
+    return w.ctl.kind == backend::ChildKind::CheckBox || w.ctl.kind == backend::ChildKind::RadioButton;
+}
+
+bool IsPushButton(const Window& w) {
+    return w.ctl.kind == backend::ChildKind::PushButton ||
+           w.ctl.kind == backend::ChildKind::DefaultPushButton;
+}
+
+void ClampSelection(backend::ChildWindow& c) {
+    int length = static_cast<int>(c.text.size());
+    c.selStart = std::clamp(c.selStart, 0, length);
+    c.selEnd = std::clamp(c.selEnd, 0, length);
+    if (c.selStart > c.selEnd) std::swap(c.selStart, c.selEnd);
+}
+
+// The automatic radio buttons that share a group with `control`: a group runs from a control
+// marked WS_GROUP up to the next control so marked.
+void ClearRestOfGroup(Window& control) {
+    Window* dialog = FindWindowRecord(control.parent);
+    if (!dialog) return;
+    const std::vector<HWND>& list = dialog->children;
+    auto at = std::find(list.begin(), list.end(), control.hwnd);
+    if (at == list.end()) return;
+    std::size_t index = static_cast<std::size_t>(at - list.begin());
+    std::size_t first = index;
+    while (first > 0) {
+        Window* c = FindWindowRecord(list[first]);
+        if (c && (c->style & WS_GROUP)) break;
+        --first;
+    }
+    for (std::size_t i = first; i < list.size(); ++i) {
+        Window* c = FindWindowRecord(list[i]);
+        if (!c) continue;
+        if (i > first && (c->style & WS_GROUP)) break;
+        if (c != &control && c->ctl.kind == backend::ChildKind::RadioButton && c->ctl.checked) {
+            c->ctl.checked = false;
+            ChildStateChanged(*c);
+        }
+    }
+}
+
+}  // namespace
+
+void ChildStateChanged(Window& w) {
+    if (w.builtin == Builtin::Static || w.builtin == Builtin::Button || w.builtin == Builtin::Edit) {
+        backend::ChildChanged(w.hwnd);
+    }
+}
+
+void SetTextOf(Window& w, const std::string& text) {
+    w.ctl.text = text;
+    // A new text puts the caret at its end, so that typing goes on from there.
+    int length = static_cast<int>(text.size());
+    w.ctl.selStart = w.ctl.selEnd = length;
+    ChildStateChanged(w);
+}
+
+LRESULT ControlProc(Window& w, UINT message, WPARAM wParam, LPARAM lParam) {
+    backend::ChildWindow& c = w.ctl;
+    switch (message) {
+    case BM_GETCHECK:
+        return IsCheckable(w) && c.checked ? 1 : 0;
+    case BM_SETCHECK:
+        if (IsCheckable(w)) {
+            c.checked = wParam != 0;
+            ChildStateChanged(w);
+        }
+        return 0;
+    case EM_LIMITTEXT:
+        if (w.builtin != Builtin::Edit) return 0;
+        c.limit = wParam == 0 ? DEFAULT_EDIT_LIMIT : static_cast<int>(std::min<WPARAM>(wParam, INT_MAX));
+        ChildStateChanged(w);
+        return 0;
+    case EM_SETSEL: {
+        if (w.builtin != Builtin::Edit) return FALSE;
+        c.selStart = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+        c.selEnd = static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)));
+        if (c.selEnd < 0) c.selEnd = static_cast<int>(c.text.size());  // -1: to the end
+        ClampSelection(c);
+        ChildStateChanged(w);
+        return TRUE;
+    }
+    default:
+        return 0;
+    }
+}
+
+void ClickControl(Window& control) {
+    backend::ChildWindow& c = control.ctl;
+    if (c.kind == backend::ChildKind::CheckBox) {
+        c.checked = !c.checked;
+        ChildStateChanged(control);
+    } else if (c.kind == backend::ChildKind::RadioButton) {
+        if (!c.checked) {
+            c.checked = true;
+            ChildStateChanged(control);
+        }
+        ClearRestOfGroup(control);
+    }
+}
+
+int CommandForEnter(Window& dialog) {
+    Window* focused = FindWindowRecord(focusWindow);
+    if (focused && focused->parent == dialog.hwnd && IsPushButton(*focused)) return focused->ctl.id;
+    for (HWND child : dialog.children) {
+        Window* c = FindWindowRecord(child);
+        if (c && c->ctl.kind == backend::ChildKind::DefaultPushButton) return c->ctl.id;
+    }
+    return IDOK;
+}
+
+std::string TypedText(const Window& edit, const std::string& typed, int* caret) {
+    backend::ChildWindow c = edit.ctl;
+    ClampSelection(c);
+    std::string text = c.text;
+    text.erase(static_cast<std::size_t>(c.selStart), static_cast<std::size_t>(c.selEnd - c.selStart));
+    int room = std::max(0, c.limit - static_cast<int>(text.size()));
+    std::string accepted = typed.substr(0, static_cast<std::size_t>(room));
+    text.insert(static_cast<std::size_t>(c.selStart), accepted);
+    if (caret) *caret = c.selStart + static_cast<int>(accepted.size());
+    return text;
+}
+
+HWND FocusedWindow() {
+    return FindWindowRecord(focusWindow) ? focusWindow : nullptr;
+}
+
+void RecordFocus(HWND hwnd) {
+    focusWindow = hwnd;
+}
+
+void ForgetFocus(HWND hwnd) {
+    if (focusWindow == hwnd) focusWindow = nullptr;
+}
+
+HWND SetFocus(HWND hwnd) {
+    HWND previous = FocusedWindow();
+    if (!hwnd) {
+        focusWindow = nullptr;
+        return previous;
+    }
+    Window* w = FindWindowRecord(hwnd);
+    if (!w) return nullptr;
+    focusWindow = hwnd;
+    if (!w->IsTopLevel()) backend::FocusChild(hwnd);
+    return previous;
+}
+
+HWND GetFocus() {
+    return FocusedWindow();
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    Window* d = FindWindowRecord(dialog);
+    if (!d || !d->IsTopLevel()) return nullptr;
+    for (HWND child : d->children) {
+        Window* c = FindWindowRecord(child);
+        if (c && c->ctl.id == id) return child;
+    }
+    return nullptr;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return FALSE;
+    SetWindowText(item, text);
+    return TRUE;
+}
+
+int GetDlgItemText(HWND dialog, int id, char* buffer, int size) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return GetWindowText(item, buffer, size);
+}
+
+LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return 0;
+    return SendMessage(item, message, wParam, lParam);
+}

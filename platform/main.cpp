@@ -1,0 +1,17 @@
+// The program's entry point: starts Qt, registers the program's resources and runs the
+// game's WinMain with the classic arguments.
+#include "platform/backend.h"
+#include "platform/resource.h"
+#include "resources/resources.h"
+
+namespace {
+
+HINSTANCE__ programInstance;  // the one running copy's instance handle
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    backend::Start(&argc, argv);
+    RegisterResources(&programResources);
+    return WinMain(&programInstance, nullptr, "", SW_SHOWNORMAL);
+}

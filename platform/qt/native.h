@@ -1,0 +1,95 @@
+// What the Qt backend's files share: the native widgets made for the core's windows, the
+// guard that marks a backend call, and the queue that carries what the person did to the core.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QAction;
+class QMenuBar;
+
+namespace qtbackend {
+
+class ClientWidget;
+
+// The native side of one of the core's top-level windows.
+struct NativeTopLevel {
+    const backend::TopLevelWindow* record = nullptr;
+    QWidget* window = nullptr;        // the top-level widget (a plain widget or a QDialog)
+    QWidget* surface = nullptr;       // where children go: the client widget or the dialog
+    ClientWidget* client = nullptr;   // main windows: shows the backing image
+    QMenuBar* menuBar = nullptr;
+    std::map<UINT, QAction*> actions;  // menu command -> its action
+    QRegion pending;                  // changed pixels not yet on the display
+    QMargins reportedMargins;         // frame margins when the core last heard of a move
+    QPointer<QWidget> focusTarget;    // dialogs: the control the core gave the focus
+};
+
+struct NativeChild {
+    const backend::ChildWindow* record = nullptr;
+    HWND parent = nullptr;  // kept here: the record may be gone when the parent goes
+    QWidget* widget = nullptr;
+    int shownSelStart = -1;  // edit fields: the selection last shown or reported, in bytes
+    int shownSelEnd = -1;
+};
+
+NativeTopLevel* FindTopLevel(HWND hwnd);
+NativeChild* FindChild(HWND hwnd);
+void ForgetChildrenOf(HWND parent);
+// Every live top-level window, for painting and metrics.
+const std::map<HWND, NativeTopLevel*>& TopLevels();
+void AddTopLevel(NativeTopLevel* topLevel);
+void RemoveTopLevel(HWND hwnd);
+void AddChild(HWND hwnd, const NativeChild& child);
+void RemoveChild(HWND hwnd);
+
+// Marks a backend call made by the core. Qt may deliver events synchronously while one runs
+// (a resize, a focus change, a window-manager message inside PresentNow); those must not be
+// reported to the core from inside its own call.
+class BackendCall {
+public:
+    BackendCall();
+    ~BackendCall();
+    BackendCall(const BackendCall&) = delete;
+    BackendCall& operator=(const BackendCall&) = delete;
+};
+bool InBackendCall();
+
+// Hands something the person did to the core. The call runs later, from the event loop and
+// outside every widget's own event handler, so the core may destroy the widget that saw the
+// input. `about` is the window or control concerned: the call is dropped if it is gone by then.
+void Report(HWND about, std::function<void()> call);
+// Runs the reports that are waiting; true when there were any. Only outside backend calls.
+bool RunReports();
+
+// Compares a top-level window's native place and size with its record and reports the
+// difference (InputResize, InputMoved). Queued after resize and move events.
+void CheckGeometry(HWND hwnd);
+
+// Builds the menu bar of a main window from its record.
+void BuildMenuBar(NativeTopLevel* topLevel);
+// The height the menu bar takes; the same figure the metrics report.
+int MenuBarHeight();
+
+// The font that dialogs and their controls use for a template font name and size.
+QFont DialogFont(const std::string& fontName, int pointSize);
+
+// Frame margins measured on the mapped window of that kind, or the last ones seen.
+QMargins MeasuredMargins(bool dialog);
+
+// True under Qt's offscreen (or minimal) platform, where no one sees or uses a window: what
+// needs a window system (raising, waiting for a window to be mapped, modal loops) is skipped.
+bool IsHeadless();
+
+QString FromText(const std::string& text);
+std::string ToText(const QString& text);
+
+}  // namespace qtbackend

@@ -1,0 +1,16 @@
+// Card codes and pile numbers: the vocabulary every part of the game speaks.
+#pragma once
+
+#include <cstdint>
+
+// A card is 0..51: suit = code / 13 (spades, hearts, diamonds, clubs), rank = code % 13
+// (ace .. king). NO_CARD marks an empty slot, the end of a column, an empty foundation.
+using Card = std::uint8_t;
+// Piles 0..7 are the columns (0..3 left, 4..7 right), 8..11 the foundations.
+using Pile = std::uint8_t;
+
+constexpr Card NO_CARD = 255;
+constexpr Pile NO_PILE = 255;
+
+inline int SuitOf(Card card) { return card / 13; }
+inline int RankOf(Card card) { return card % 13; }

@@ -1,0 +1,140 @@
+// The position on the table and the rules of movement: where a card may go and how it moves.
+#include "rules/position.h"
+
+namespace {
+
+// Until the first deal the table is empty rather than 52 aces of spades per column.
+constexpr Position EmptyPosition() {
+    Position p{};
+    for (auto& column : p.columns) {
+        for (Card& slot : column) {
+            slot = NO_CARD;
+        }
+    }
+    for (Card& top : p.foundationTops) {
+        top = NO_CARD;
+    }
+    return p;
+}
+
+constexpr int COLUMNS = 8;
+constexpr int SLOTS = 52;
+constexpr Pile FIRST_FOUNDATION = 8;
+constexpr Pile END_OF_PILES = 12;
+
+bool IsColumn(Pile pile) { return pile < FIRST_FOUNDATION; }
+bool IsFoundation(Pile pile) { return pile >= FIRST_FOUNDATION && pile < END_OF_PILES; }
+
+}  // namespace
+
+Position position = EmptyPosition();
+
+std::uint8_t ColumnLength(int column) {
+    if (column < 0 || column >= COLUMNS) {
+        return 0;
+    }
+    const Card* slots = position.columns[column];
+    std::uint8_t length = 0;
+    while (length < SLOTS && slots[length] != NO_CARD) {
+        ++length;
+    }
+    return length;
+}
+
+bool CanPlace(Card card, Pile target, Pile source) {
+    // Nothing that is not a card ever goes onto a pile, whatever the caller holds.
+    if (card >= 52) {
+        return false;
+    }
+    if (target >= FIRST_FOUNDATION) {
+        if (target >= END_OF_PILES) {
+            return false;
+        }
+        // A card taken back from a foundation may only go down to a column.
+        if (IsFoundation(source)) {
+            return false;
+        }
+        Card top = position.foundationTops[target - FIRST_FOUNDATION];
+        if (top == NO_CARD) {
+            return RankOf(card) == 0;
+        }
+        return SuitOf(card) == SuitOf(top) && RankOf(card) == RankOf(top) + 1;
+    }
+    std::uint8_t length = ColumnLength(target);
+    if (length == 0) {
+        return true;
+    }
+    // Columns build down by rank alone; the suit never matters.
+    Card last = position.columns[target][length - 1];
+    return RankOf(card) + 1 == RankOf(last);
+}
+
+Pile FindAutoTarget(Card card, Pile source) {
+    // A foundation first, then a column that holds cards, then an empty column; the
+    // source is never proposed, even when taking the card left it empty.
+    for (Pile pile = FIRST_FOUNDATION; pile < END_OF_PILES; ++pile) {
+        if (CanPlace(card, pile, source)) {
+            return pile;
+        }
+    }
+    for (Pile pile = 0; pile < COLUMNS; ++pile) {
+        if (pile != source && ColumnLength(pile) > 0 && CanPlace(card, pile, source)) {
+            return pile;
+        }
+    }
+    for (Pile pile = 0; pile < COLUMNS; ++pile) {
+        if (pile != source && CanPlace(card, pile, source)) {
+            return pile;
+        }
+    }
+    return NO_PILE;
+}
+
+Card TakeCard(Pile pile) {
+    if (IsColumn(pile)) {
+        std::uint8_t length = ColumnLength(pile);
+        if (length == 0) {
+            return NO_CARD;
+        }
+        Card card = position.columns[pile][length - 1];
+        position.columns[pile][length - 1] = NO_CARD;
+        return card;
+    }
+    if (IsFoundation(pile)) {
+        Card& top = position.foundationTops[pile - FIRST_FOUNDATION];
+        Card card = top;
+        if (card == NO_CARD) {
+            return NO_CARD;
+        }
+        // The card below the top is the next lower of its suit; under an ace lies nothing.
+        top = RankOf(card) > 0 ? static_cast<Card>(card - 1) : NO_CARD;
+        return card;
+    }
+    return NO_CARD;
+}
+
+void PutCard(Card card, Pile pile) {
+    // Callers have asked CanPlace, or return the card to where it came from; these guards
+    // only keep a stray call from writing outside the position or storing a non-card.
+    if (card >= 52) {
+        return;
+    }
+    if (IsColumn(pile)) {
+        std::uint8_t length = ColumnLength(pile);
+        if (length < SLOTS) {
+            position.columns[pile][length] = card;
+        }
+    } else if (IsFoundation(pile)) {
+        position.foundationTops[pile - FIRST_FOUNDATION] = card;
+    }
+}
+
+bool IsGameWon() {
+    // An empty foundation (255 % 13 = 8) never passes for a king.
+    for (Card top : position.foundationTops) {
+        if (top >= 52 || RankOf(top) != 12) {
+            return false;
+        }
+    }
+    return true;
+}

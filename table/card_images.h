@@ -1,0 +1,19 @@
+// The card image set of the current size class: loading, freeing and drawing one card.
+#pragma once
+
+#include "platform/platform.h"
+#include "rules/card.h"
+#include "table/geometry.h"
+
+// Slot = card code 0..51; 52 and 53 stay empty; 54 is the back. 0 means an empty slot.
+constexpr int CARD_IMAGE_SLOTS = 55, CARD_BACK = 54;
+extern HBITMAP cardImages[55];
+
+// Loads "card<class><nn>" for every slot; false at the first image that does not load,
+// with the slots before it left filled. Call FreeCardImages first.
+bool LoadCardImages(SizeClass cls);
+void FreeCardImages();
+// Copies the card's image, W x H, with its top-left corner at (x, y).
+void DrawCard(HDC dc, Card card, int x, int y);
+// Copies the top-left width x height pixels of a bitmap to (x, y).
+void BlitBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height);

@@ -1,0 +1,34 @@
+// Where every pile and card lies on the table, for each of the three card sizes.
+#pragma once
+
+#include "platform/platform.h"
+#include "rules/card.h"
+
+#include <cstdint>
+
+// The size class is also the digit that picks the card image set.
+using SizeClass = std::uint8_t;
+constexpr SizeClass SIZE_SMALL = 1, SIZE_MEDIUM = 2, SIZE_LARGE = 3;
+
+// Pixel sizes of one class: the card, the gap between the foundations and the right-hand
+// columns, and the gap above, between and below the four rows of piles.
+struct CardMetrics {
+    std::int16_t cardWidth, cardHeight, columnGap, rowGap;
+};
+
+extern SizeClass sizeClass;
+extern CardMetrics cardMetrics;  // always the row of sizeClass
+
+// The class to start with, from the full-screen width and height.
+SizeClass SizeClassForScreen(int width, int height);
+void SetSizeClass(SizeClass cls);
+// Chooses the class for a client area and sets its metrics; true when the class changed.
+bool UpdateSizeClass(int clientWidth, int clientHeight);
+// Top-left corner of the card at `index` of a column, or of a foundation's place.
+POINT PileOrigin(Pile pile, int index);
+
+struct WindowPlace {
+    int x, y, width, height;
+};
+// The main window's rectangle at creation, for the metrics already set.
+WindowPlace MainWindowRect(int screenWidth, int menuHeight);

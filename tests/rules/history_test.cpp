@@ -1,0 +1,268 @@
+// The move history: recording, Undo and Redo, the capacity of 700 and the two menu items.
+#include "rules/deal.h"
+#include "rules/game_windows.h"
+#include "rules/history.h"
+#include "rules/position.h"
+#include "rules/score.h"
+#include "rules/variation.h"
+#include "platform/testing.h"
+#include "resources/resource_ids.h"
+#include "tests/rules/game_window_fixture.h"
+#include "tests/rules/position_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+class HistoryTest : public GameWindowTest {
+protected:
+    void SetUp() override {
+        GameWindowTest::SetUp();
+        savedVariation = variation;
+        NewGame();
+    }
+    void TearDown() override {
+        variation = savedVariation;
+        GameWindowTest::TearDown();
+    }
+
+    // A scored game from a fixed deal: 52 cards, seven in columns 0..3 and six in 4..7.
+    void NewGame() {
+        SetScoreMode(SCORE_ON);
+        std::iota(dealOrder, dealOrder + 52, 0);
+        variation = 2;
+        DealGame(false);
+        ResetHistory();
+        dealt = position;
+    }
+
+    // A move as the table makes one; the rules of placement do not matter to the history.
+    Position Move(Pile from, Pile to) {
+        PutCard(TakeCard(from), to);
+        RecordMove();
+        return position;
+    }
+
+    // The n-th move of a long game: each one changes the position.
+    Position MoveNumber(int n) {
+        return Move(static_cast<Pile>(n % 8), static_cast<Pile>((n + 3) % 8));
+    }
+
+    Position SlotContent(int n) {
+        auto* block = static_cast<const std::uint8_t*>(GlobalLock(moveHistory.slots));
+        Position p;
+        DecodeSnapshot(block + SNAPSHOT_SIZE * n, p);
+        GlobalUnlock(moveHistory.slots);
+        return p;
+    }
+
+    Position dealt;
+    Variation savedVariation = 0;
+};
+
+TEST_F(HistoryTest, ADealIsRecordedAloneAndGraysBothItems) {
+    Move(0, 4);
+    Move(1, 5);
+    UndoCommand(0);
+    ASSERT_TRUE(UndoEnabled());
+    ASSERT_TRUE(RedoEnabled());
+    NewGame();
+    EXPECT_EQ(moveHistory.count, 1);
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(RedoEnabled());
+    EXPECT_TRUE(SamePosition(SlotContent(0), position));
+}
+
+TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
+    struct Step {
+        const char* event;
+        std::function<void()> act;
+        int count;
+        bool undo;
+        bool redo;
+    };
+    auto load = [this](int lastRecord) {
+        // What Load does once the file is read: count n + 2, "re&Do" grayed, Undo posted.
+        moveHistory.count = static_cast<std::int16_t>(lastRecord + 2);
+        EnableItem(IDM_REDO, false);
+        UndoCommand(MAKELPARAM(1, 0));
+    };
+    const std::vector<Step> steps = {
+        {"first move", [this] { Move(0, 4); }, 2, true, false},
+        {"second move", [this] { Move(1, 5); }, 3, true, false},
+        {"undo", [] { UndoCommand(0); }, 2, true, true},
+        {"undo again", [] { UndoCommand(0); }, 1, false, true},
+        {"redo", [] { RedoCommand(); }, 2, true, false},
+        {"undo, then a move", [this] { UndoCommand(0); Move(2, 6); }, 2, true, false},
+        {"load of a game whose last record is 1", [load] { load(1); }, 2, true, false},
+        {"undo after the load", [] { UndoCommand(0); }, 1, false, true},
+        {"load while redo is enabled, last record 0", [load] { load(0); }, 1, false, false},
+        {"new game", [this] { Move(3, 7); NewGame(); }, 1, false, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(moveHistory.count, step.count) << step.event;
+        EXPECT_EQ(UndoEnabled(), step.undo) << step.event;
+        EXPECT_EQ(RedoEnabled(), step.redo) << step.event;
+    }
+}
+
+TEST_F(HistoryTest, UndoBringsBackTheDealAndRedoTheMoveWithScoringOff) {
+    ASSERT_EQ(scoreState.scoring, 1);
+    ASSERT_TRUE(StatusVisible());
+    const Position moved = Move(0, 4);
+    testing_platform::ClearInvalidations();
+
+    UndoCommand(0);
+    EXPECT_TRUE(SamePosition(position, dealt));
+    EXPECT_EQ(scoreState.scoring, 0);
+    EXPECT_FALSE(StatusVisible());
+    EXPECT_EQ(WholeRepaints(), 1);
+
+    RedoCommand();
+    EXPECT_TRUE(SamePosition(position, moved));
+    EXPECT_EQ(scoreState.scoring, 0) << "a game with a move taken back stays unscored";
+    EXPECT_FALSE(StatusVisible());
+    EXPECT_EQ(WholeRepaints(), 2);
+}
+
+TEST_F(HistoryTest, AMoveAfterUndoTakesTheSlotOfTheUndoneOne) {
+    Move(0, 4);
+    UndoCommand(0);
+    const Position other = Move(1, 5);
+    EXPECT_EQ(moveHistory.count, 2);
+    EXPECT_TRUE(SamePosition(SlotContent(1), other));
+    RedoCommand();  // grayed: nothing to redo any more
+    EXPECT_TRUE(SamePosition(position, other));
+    EXPECT_EQ(moveHistory.count, 2);
+}
+
+TEST_F(HistoryTest, ThreeMovesTwoUndosOneRedoShowTheSecondMove) {
+    Move(0, 4);
+    const Position second = Move(1, 5);
+    Move(2, 6);
+    UndoCommand(0);
+    UndoCommand(0);
+    RedoCommand();
+    EXPECT_TRUE(SamePosition(position, second));
+    EXPECT_EQ(moveHistory.count, 3);
+    EXPECT_FALSE(RedoEnabled());
+    // Only the move taken back last could be redone; the first undone move is gone.
+    RedoCommand();
+    EXPECT_TRUE(SamePosition(position, second));
+    EXPECT_EQ(moveHistory.count, 3);
+}
+
+TEST_F(HistoryTest, AtCapacityMovesGoUnrecordedAndUndoJumpsBackPastThem) {
+    std::vector<Position> recorded = {dealt};
+    for (int n = 1; n < HISTORY_CAPACITY; ++n) {
+        recorded.push_back(MoveNumber(n));
+    }
+    ASSERT_EQ(moveHistory.count, 700);
+    EnableItem(IDM_REDO, true);
+    MoveNumber(700);
+    MoveNumber(701);
+    EXPECT_EQ(moveHistory.count, 700);
+    EXPECT_FALSE(RedoEnabled()) << "an unrecorded move still ends the chance to redo";
+    EXPECT_FALSE(SamePosition(position, recorded[699]));
+
+    UndoCommand(0);
+    EXPECT_TRUE(SamePosition(position, recorded[698]));
+    EXPECT_EQ(moveHistory.count, 699);
+    EXPECT_TRUE(RedoEnabled());
+    RedoCommand();
+    EXPECT_TRUE(SamePosition(position, recorded[699])) << "the last recorded, not the table";
+    EXPECT_EQ(moveHistory.count, 700);
+}
+
+TEST_F(HistoryTest, LoadsUndoShowsTheLastRecordAndLeavesRedoGrayed) {
+    Move(0, 4);
+    const Position second = Move(1, 5);
+    Move(2, 6);
+    SetScoreMode(SCORE_ON);
+    moveHistory.count = 2 + 2;  // as Load sets it for a file whose last record is 2
+    EnableItem(IDM_REDO, false);
+    testing_platform::ClearInvalidations();
+    UndoCommand(MAKELPARAM(1, 0));
+    EXPECT_TRUE(SamePosition(position, second));
+    EXPECT_EQ(moveHistory.count, 3);
+    EXPECT_TRUE(UndoEnabled());
+    EXPECT_FALSE(RedoEnabled());
+    EXPECT_EQ(scoreState.scoring, 0);
+    EXPECT_EQ(WholeRepaints(), 1);
+}
+
+TEST_F(HistoryTest, UndoAndRedoArrivingOutOfTurnAreIgnored) {
+    // Posted commands reach the history even while their items are grayed.
+    testing_platform::ClearInvalidations();
+    UndoCommand(0);
+    EXPECT_EQ(moveHistory.count, 1);
+    EXPECT_TRUE(SamePosition(position, dealt));
+    EXPECT_EQ(scoreState.scoring, 1) << "an ignored Undo must not end the scored game";
+    EXPECT_TRUE(StatusVisible());
+    const Position moved = Move(0, 4);
+    RedoCommand();
+    EXPECT_EQ(moveHistory.count, 2);
+    EXPECT_TRUE(SamePosition(position, moved));
+    EXPECT_EQ(WholeRepaints(), 0);
+}
+
+TEST_F(HistoryTest, RestoringNeverReadsTheSpareSlotOrBeyond) {
+    auto* block = static_cast<std::uint8_t*>(GlobalLock(moveHistory.slots));
+    Position other;
+    ClearPosition(other);
+    SetColumn(0, {1, 2, 3}, other);
+    EncodeSnapshot(other, block + SNAPSHOT_SIZE * 700);
+    GlobalUnlock(moveHistory.slots);
+    for (std::int16_t n : {700, 701, -1, 32767}) {
+        RestoreSnapshot(n);
+        EXPECT_TRUE(SamePosition(position, dealt)) << "slot " << n;
+    }
+}
+
+TEST_F(HistoryTest, SlotsLieAt64BytesEach) {
+    const Position first = Move(0, 4);
+    const Position second = Move(1, 5);
+    auto* block = static_cast<const std::uint8_t*>(GlobalLock(moveHistory.slots));
+    Position p;
+    DecodeSnapshot(block + 64, p);
+    EXPECT_TRUE(SamePosition(p, first));
+    DecodeSnapshot(block + 128, p);
+    EXPECT_TRUE(SamePosition(p, second));
+    GlobalUnlock(moveHistory.slots);
+}
+
+TEST_F(HistoryTest, WithoutTheBlockNothingIsRecordedOrRestored) {
+    GlobalFree(moveHistory.slots);
+    moveHistory.slots = nullptr;
+    ResetHistory();
+    EXPECT_EQ(moveHistory.count, 0);
+    const Position moved = Move(0, 4);
+    EXPECT_EQ(moveHistory.count, 0);
+    EXPECT_FALSE(UndoEnabled()) << "Undo never becomes available";
+    moveHistory.count = 3;  // even with a count that claims records
+    EnableItem(IDM_REDO, true);
+    UndoCommand(0);
+    RedoCommand();
+    RestoreSnapshot(0);
+    EXPECT_TRUE(SamePosition(position, moved));
+    EXPECT_EQ(moveHistory.count, 3);
+}
+
+TEST_F(HistoryTest, WithoutAMainWindowTheHistoryStillWorksAndRedoStaysOff) {
+    gameWindows = {nullptr, nullptr, nullptr};
+    NewGame();
+    Move(0, 4);
+    UndoCommand(0);
+    EXPECT_TRUE(SamePosition(position, dealt));
+    EXPECT_EQ(moveHistory.count, 1);
+    // There is no item that could say Redo is available.
+    RedoCommand();
+    EXPECT_TRUE(SamePosition(position, dealt));
+}
+
+}  // namespace
