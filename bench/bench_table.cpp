@@ -59,13 +59,15 @@ void BM_PaintTableFull(benchmark::State& state) {
         CloseBenchTable(window);
         return;
     }
+    // Argument 1: invalidated with erasing, as the game always asks; 0: the painting alone.
+    const BOOL erase = state.range(0) != 0 ? TRUE : FALSE;
     for (auto _ : state) {
-        InvalidateRect(window, nullptr, TRUE);
+        InvalidateRect(window, nullptr, erase);
         UpdateWindow(window);
     }
     CloseBenchTable(window);
 }
-BENCHMARK(BM_PaintTableFull)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintTableFull)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // One mouse move of a held card: two strips invalidated, the image drawn, the strips repainted.
 void BM_TrackDragStep(benchmark::State& state) {

@@ -88,6 +88,9 @@ struct TopLevelWindow {
     const QImage* backing = nullptr;
     std::string fontName;      // dialogs: the template's font and size, for the controls
     int pointSize = 0;
+    // The window class's icon (an embedded PNG file), or null: for the title bar and task bar.
+    const unsigned char* iconData = nullptr;
+    std::size_t iconSize = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,7 @@ struct WindowClass {
     WNDPROC proc = nullptr;
     HBRUSH background = nullptr;
     HCURSOR cursor = nullptr;
+    HICON icon = nullptr;
     std::string menuName;
     ATOM atom = 0;
 };
@@ -112,6 +113,7 @@ void ApplyFrameMove(HWND hwnd, int frameX, int frameY);
 // The frame around a top-level window's client area, menu bar included in `top`.
 backend::Margins FrameOf(const Window& w);
 int MenuHeight();
+COLORREF BackgroundColour(const Window& w);  // the class brush's colour, white without one
 // Sends WM_CLOSE to a top-level window or a dialog, as its title bar's close button does.
 void CloseFromTitleBarNow(HWND hwnd);
 // A dialog window from its template, hidden and without controls yet.
@@ -132,7 +134,6 @@ void FlushChanges();
 // (a dialog's modal loop). Returns false if WM_QUIT came out (it is posted again).
 bool RunModalLoop(bool (*done)(HWND), HWND subject);
 void MarkDirty(Window& w, const RECT& r);
-bool AnyPaintPending();
 int InputBlockers(HWND topLevel);        // open modal dialogs and message boxes over it
 void AddInputBlocker(HWND topLevel, int delta);
 
@@ -185,6 +186,7 @@ const MenuTemplate* FindMenuTemplate(const char* name);
 const DialogTemplate* FindDialogTemplate(const char* name);
 const BinaryResource* FindBinary(ResourceKind kind, const char* name);
 bool SameName(const std::string& a, const std::string& b);  // without regard to case
+const BinaryResource* IconResource(HICON icon);  // the file LoadIcon found, or null
 bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out);
 std::vector<backend::MenuItem> BuildMenu(const MenuTemplate& t);
 HMENU NewMenuHandle(HWND owner);

@@ -239,11 +239,16 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    if (!FindFile(file)) return HFILE_ERROR;
+    OpenFileRecord* record = FindFile(file);
+    if (!record) return HFILE_ERROR;
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
-    if (whence < 0) return HFILE_ERROR;
-    off_t at = lseek(file, offset, whence);
-    if (at < 0 || at > LONG_MAX) return HFILE_ERROR;
+    off_t at = whence < 0 ? -1 : lseek(file, offset, whence);
+    if (at < 0 || at > LONG_MAX) {
+        // Whatever is written next would land somewhere unknown: the file can't be trusted,
+        // so a replacement is thrown away at _lclose like one whose write failed.
+        record->failed = true;
+        return HFILE_ERROR;
+    }
     return static_cast<LONG>(at);
 }
 

@@ -4,10 +4,6 @@
 
 namespace {
 
-COLORREF EraseColour(const Window& w) {
-    Brush* b = FindBrush(w.background);
-    return b ? b->color : RGB(255, 255, 255);
-}
 
 bool HasBacking(const Window& w) {
     return w.IsTopLevel() && !w.IsDialog();
@@ -52,10 +48,11 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->hdc = hdc;
     ps->rcPaint = dc->clip.Bounds();
     ps->fErase = FALSE;  // the background is erased here, as the default handling does
-    if (HasBacking(*w) && w->erasePending) {
-        COLORREF colour = EraseColour(*w);
+    // A class without a background brush erases nothing, as the default handling does.
+    Brush* background = FindBrush(w->background);
+    if (HasBacking(*w) && w->erasePending && background) {
         for (const RECT& piece : dc->clip.rects) {
-            FillRect(w->backing, piece, colour);
+            FillRect(w->backing, piece, background->color);
             MarkDirty(*w, piece);
         }
     }

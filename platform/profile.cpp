@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -201,6 +202,12 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file) {
     if (!section || !file || !*file) return FALSE;
+    // A line end in a name or value would write lines of its own into the file.
+    for (const char* part : {section, key, value}) {
+        if (part && std::strpbrk(part, "\r\n")) return FALSE;
+    }
+    if (key && (std::strchr(key, '=') || !*key)) return FALSE;
+    if (!*section || std::strchr(section, ']')) return FALSE;
     bool bare = std::string(file).find('/') == std::string::npos;
     if (bare && !MakeDirectories(ConfigDirectory())) return FALSE;
     std::string path = ProfilePath(file);

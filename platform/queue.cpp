@@ -56,14 +56,6 @@ void PostQuitMessage(int exitCode) {
     messageQueue.quitCode = exitCode;
 }
 
-bool AnyPaintPending() {
-    for (HWND hwnd : TopLevelWindowsInOrder()) {
-        Window* w = FindWindowRecord(hwnd);
-        if (w && w->visible && !w->invalid.Empty()) return true;
-    }
-    return false;
-}
-
 bool TakeNextMessage(MSG* msg) {
     if (!messageQueue.posted.empty()) {
         *msg = messageQueue.posted.front();

@@ -95,6 +95,14 @@ HICON LoadIcon(HINSTANCE, const char* name) {
     return icon;
 }
 
+const BinaryResource* IconResource(HICON icon) {
+    if (!icon) return nullptr;
+    for (const auto& [name, handle] : resourceState.icons) {
+        if (handle == icon) return FindBinary(ResourceKind::ICON, name.c_str());
+    }
+    return nullptr;
+}
+
 HCURSOR LoadCursor(HINSTANCE, const char* name) {
     MakeStockCursors();
     if (!name) return nullptr;

@@ -2,6 +2,8 @@
 // (through the same input path as real events), the message pump, pixels and live counts.
 #include "platform/core.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,9 +23,10 @@ struct Simulation {
     Simulation& operator=(const Simulation&) = delete;
 };
 
-// A folder of this process's own for the fake current and configuration directories.
+// A folder of this process's own for the fake current and configuration directories,
+// removed when the process ends. The path is never destroyed, so the exit handler may read it.
 const std::filesystem::path& ScratchRoot() {
-    static const std::filesystem::path root = [] {
+    static const std::filesystem::path* root = [] {
         std::error_code ignored;
         std::filesystem::path base = std::filesystem::temp_directory_path(ignored);
         if (base.empty()) base = "/tmp";
@@ -31,11 +34,16 @@ const std::filesystem::path& ScratchRoot() {
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         const char* made = mkdtemp(name.data());
-        std::filesystem::path dir = made ? made : (base / "tollvane-test").string();
-        std::atexit([] { std::error_code e; std::filesystem::remove_all(ScratchRoot(), e); });
+        auto* dir = new std::filesystem::path(made ? made : (base / "tollvane-test").string());
+        static const pid_t owner = getpid();  // forked children leave it to their parent
+        std::atexit([] {
+            if (getpid() != owner) return;
+            std::error_code e;
+            std::filesystem::remove_all(ScratchRoot(), e);
+        });
         return dir;
     }();
-    return root;
+    return *root;
 }
 
 std::string FreshScratch(const char* leaf) {

@@ -1,9 +1,8 @@
-// Window classes and windows: creation with WM_CREATE, showing with the first WM_SIZE,
-// moving, sizes and texts, destruction with WM_DESTROY, and the system metrics.
+// Window classes and windows: registration, creation with WM_CREATE, showing with the first
+// WM_SIZE, destruction with WM_DESTROY (children and owned dialogs first).
 #include "platform/core.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -19,9 +18,6 @@ std::uintptr_t nextHandleValue = 0x10000;
 // A window created with CW_USEDEFAULT for its size gets this.
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 480;
-
-// The frame tests see: a four-pixel border and a 20-pixel title bar on every captioned window.
-constexpr backend::Margins FAKE_CAPTIONED_FRAME{4, 24, 4, 4};
 
 std::uintptr_t Key(HWND hwnd) {
     return reinterpret_cast<std::uintptr_t>(hwnd);
@@ -67,11 +63,6 @@ backend::Align AlignFor(Builtin builtin, DWORD style) {
     case SS_RIGHT: return backend::Align::Right;
     default: return backend::Align::Left;
     }
-}
-
-COLORREF BackgroundColour(const Window& w) {
-    Brush* b = FindBrush(w.background);
-    return b ? b->color : RGB(255, 255, 255);
 }
 
 HWND CreateChildWindow(Builtin builtin, const std::string& className, const char* text, DWORD style,
@@ -132,6 +123,11 @@ HWND CreateChildWindow(Builtin builtin, const std::string& className, const char
 
 }  // namespace
 
+COLORREF BackgroundColour(const Window& w) {
+    Brush* b = FindBrush(w.background);
+    return b ? b->color : RGB(255, 255, 255);
+}
+
 std::uintptr_t NewHandleValue() {
     nextHandleValue += 0x10;
     return nextHandleValue;
@@ -155,22 +151,6 @@ std::vector<HWND> TopLevelWindowsInOrder() {
     return out;
 }
 
-int MenuHeight() {
-    if (testFakes.active) return testFakes.cyMenu;
-    return backend::ScreenMetrics().menuBarHeight;
-}
-
-backend::Margins FrameOf(const Window& w) {
-    backend::Margins m{0, 0, 0, 0};
-    if (testFakes.active) {
-        if (w.style & (WS_CAPTION | WS_THICKFRAME)) m = FAKE_CAPTIONED_FRAME;
-    } else {
-        m = backend::FrameMargins(w.IsDialog());
-    }
-    if (!w.menuItems.empty()) m.top += MenuHeight();
-    return m;
-}
-
 ATOM RegisterClass(const WNDCLASS* wc) {
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
     std::string name = wc->lpszClassName;
@@ -181,6 +161,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     c.proc = wc->lpfnWndProc;
     c.background = wc->hbrBackground;
     c.cursor = wc->hCursor;
+    c.icon = wc->hIcon;
     c.menuName = wc->lpszMenuName ? wc->lpszMenuName : "";
     c.atom = ++windowTable.nextAtom;
     windowTable.classes.push_back(c);
@@ -248,6 +229,10 @@ HWND CreateWindow(const char* className, const char* windowName, DWORD style, in
     t.clientHeight = clientHeight;
     t.menu = w.menuItems.empty() ? nullptr : &w.menuItems;
     t.backing = &w.backing;
+    if (const BinaryResource* icon = IconResource(wc->icon)) {
+        t.iconData = icon->data;
+        t.iconSize = icon->size;
+    }
 
     HWND hwnd = w.hwnd;
     windowTable.windows[Key(hwnd)] = std::move(rec);
@@ -405,150 +390,4 @@ BOOL IsWindowVisible(HWND hwnd) {
     if (w->IsTopLevel()) return TRUE;
     Window* p = FindWindowRecord(w->parent);
     return p && p->visible ? TRUE : FALSE;
-}
-
-void ApplyClientSize(HWND hwnd, int width, int height) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !w->IsTopLevel()) return;
-    width = std::max(0, width);
-    height = std::max(0, height);
-    int oldWidth = w->top.clientWidth;
-    int oldHeight = w->top.clientHeight;
-    if (width == oldWidth && height == oldHeight) return;
-    w->top.clientWidth = width;
-    w->top.clientHeight = height;
-    if (!w->IsDialog()) {
-        // The pixels that stay keep their place; what is new waits for a paint.
-        QImage grown(width, height, QImage::Format_RGB32);
-        grown.fill(ToPixel(BackgroundColour(*w)));
-        int keepWidth = std::min(width, oldWidth);
-        int keepHeight = std::min(height, oldHeight);
-        for (int row = 0; row < keepHeight; ++row) {
-            std::memcpy(grown.scanLine(row), w->backing.constScanLine(row),
-                        static_cast<std::size_t>(keepWidth) * 4);
-        }
-        w->backing = grown;
-        RECT client{0, 0, width, height};
-        w->invalid.IntersectWith(client);
-        w->dirty.clear();
-        if (width > oldWidth) w->invalid.Add(RECT{oldWidth, 0, width, height});
-        if (height > oldHeight) w->invalid.Add(RECT{0, oldHeight, width, height});
-        if (width > oldWidth || height > oldHeight) w->erasePending = true;
-        MarkDirty(*w, client);
-    }
-    w->sizeSent = true;
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
-}
-
-void ApplyFrameMove(HWND hwnd, int frameX, int frameY) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !w->IsTopLevel()) return;
-    RECT& f = w->top.frame;
-    f = RECT{frameX, frameY, frameX + (f.right - f.left), frameY + (f.bottom - f.top)};
-}
-
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w) return FALSE;
-    width = std::max(0, width);
-    height = std::max(0, height);
-    if (!w->IsTopLevel()) {
-        w->ctl.rect = RECT{x, y, x + width, y + height};
-        ChildStateChanged(*w);
-        return TRUE;
-    }
-    w->top.frame = RECT{x, y, x + width, y + height};
-    backend::Margins m = FrameOf(*w);
-    ApplyClientSize(hwnd, width - m.left - m.right, height - m.top - m.bottom);
-    if (FindWindowRecord(hwnd)) backend::PlaceNativeWindow(hwnd);
-    return TRUE;
-}
-
-BOOL GetClientRect(HWND hwnd, RECT* rect) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !rect) return FALSE;
-    if (w->IsTopLevel()) {
-        *rect = RECT{0, 0, w->top.clientWidth, w->top.clientHeight};
-    } else {
-        *rect = RECT{0, 0, w->ctl.rect.right - w->ctl.rect.left, w->ctl.rect.bottom - w->ctl.rect.top};
-    }
-    return TRUE;
-}
-
-BOOL GetWindowRect(HWND hwnd, RECT* rect) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !rect) return FALSE;
-    if (w->IsTopLevel()) {
-        *rect = w->top.frame;
-        return TRUE;
-    }
-    Window* p = FindWindowRecord(w->parent);
-    if (!p) return FALSE;
-    backend::Margins m = FrameOf(*p);
-    int originX = p->top.frame.left + m.left;
-    int originY = p->top.frame.top + m.top;
-    *rect = RECT{originX + w->ctl.rect.left, originY + w->ctl.rect.top, originX + w->ctl.rect.right,
-                 originY + w->ctl.rect.bottom};
-    return TRUE;
-}
-
-void SetWindowText(HWND hwnd, const char* text) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w) return;
-    std::string value = text ? text : "";
-    if (w->IsTopLevel()) {
-        w->top.title = value;
-        backend::TitleChanged(hwnd);
-    } else {
-        SetTextOf(*w, value);
-    }
-}
-
-int GetWindowText(HWND hwnd, char* buffer, int size) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !buffer || size <= 0) return 0;
-    const std::string& text = w->Text();
-    int n = std::min(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
-    buffer[n] = '\0';
-    return n;
-}
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-    case SM_CXFULLSCREEN:
-        if (testFakes.active) return testFakes.cxFullScreen;
-        return backend::ScreenMetrics().availableWidth;
-    case SM_CYFULLSCREEN:
-        // The client height of a window filling the screen: the title bar is not in it.
-        if (testFakes.active) return testFakes.cyFullScreen;
-        return backend::ScreenMetrics().availableHeight - backend::FrameMargins(false).top;
-    case SM_CYMENU:
-        return MenuHeight();
-    default:
-        return 0;
-    }
-}
-
-LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-void CloseFromTitleBarNow(HWND hwnd) {
-    Window* w = FindWindowRecord(hwnd);
-    if (!w || !w->IsTopLevel()) return;
-    SendMessage(hwnd, WM_CLOSE, 0, 0);
 }

@@ -166,7 +166,7 @@ void EndDrag(HWND window, int x, int y) {
         ReleaseDragImage();
         const POINT at = PileOrigin(t, n);
         InvalidatePlace(window, at.x, at.y);
-        
+        if (IsFoundation(source) && Scoring()) AddScore(-1);
         RecordMove();
     } else if (IsFoundation(t) && CanPlace(card, t, source)) {
         PutCard(card, t);

@@ -245,8 +245,8 @@ void Apply(NativeChild* native) {
         break;
     }
     }
-    if (widget->isHidden() == child->visible)
-        widget->setVisible(child->visible);
+    // Always said outright: a child never shown or hidden would appear with its parent.
+    widget->setVisible(child->visible);
 }
 
 }  // namespace

@@ -39,13 +39,6 @@ void QueueGeometryCheck(HWND hwnd) {
 
 namespace {
 
-QMargins FrameOf(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
-}
-
 QSize ClientSize(const NativeTopLevel* topLevel) {
     return topLevel->client ? topLevel->client->size() : topLevel->window->size();
 }
@@ -63,15 +56,11 @@ void CheckGeometry(HWND hwnd) {
     topLevel = FindTopLevel(hwnd);
     if (!topLevel || !topLevel->window->isVisible())
         return;
+    // For a top-level widget, pos() is where its frame's corner lies.
     const QPoint frame = topLevel->window->pos();
-    const QMargins margins = FrameOf(topLevel->window);
     const RECT& known = topLevel->record->frame;
-    // A new frame (the window manager decorating the window once it is mapped) changes the
-    // frame rectangle even where the window stays put.
-    if (frame != QPoint(known.left, known.top) || margins != topLevel->reportedMargins) {
-        topLevel->reportedMargins = margins;
+    if (frame != QPoint(known.left, known.top))
         core::InputMoved(hwnd, frame.x(), frame.y());
-    }
 }
 
 }  // namespace qtbackend

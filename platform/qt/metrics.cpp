@@ -50,16 +50,20 @@ QFont DialogFont(const std::string& fontName, int pointSize) {
     return font;
 }
 
+QMargins FrameOf(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+}
+
 QMargins MeasuredMargins(bool dialog) {
     for (const auto& [hwnd, topLevel] : TopLevels()) {
         QWidget* window = topLevel->window;
         if (topLevel->record->dialog != dialog || !window->isVisible() ||
             !window->testAttribute(Qt::WA_Mapped))
             continue;
-        const QRect frame = window->frameGeometry();
-        const QRect inner = window->geometry();
-        measured[dialog] = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        measured[dialog] = FrameOf(window);
         haveMeasured[dialog] = true;
         break;
     }

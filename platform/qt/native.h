@@ -29,7 +29,6 @@ struct NativeTopLevel {
     QMenuBar* menuBar = nullptr;
     std::map<UINT, QAction*> actions;  // menu command -> its action
     QRegion pending;                  // changed pixels not yet on the display
-    QMargins reportedMargins;         // frame margins when the core last heard of a move
     QPointer<QWidget> focusTarget;    // dialogs: the control the core gave the focus
 };
 
@@ -82,6 +81,8 @@ int MenuBarHeight();
 // The font that dialogs and their controls use for a template font name and size.
 QFont DialogFont(const std::string& fontName, int pointSize);
 
+// What the window system puts around a top-level widget (nothing until it is mapped).
+QMargins FrameOf(const QWidget* window);
 // Frame margins measured on the mapped window of that kind, or the last ones seen.
 QMargins MeasuredMargins(bool dialog);
 

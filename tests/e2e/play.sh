@@ -6,11 +6,11 @@
 # Usage: play.sh <tollvane program> <resources/art folder> [folder to keep screenshots in]
 set -uo pipefail
 
-program=$1
-art=$2
+program=$(realpath "$1")
+art=$(realpath "$2")
 keep=${3:-}
 
-for tool in Xvfb xdotool import convert md5sum timeout; do
+for tool in Xvfb xdotool import convert identify md5sum timeout; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed"
         exit 77
@@ -227,34 +227,57 @@ done
 ((count == 52)) || fail "$count cards on the table"
 echo "all 52 cards where the layout puts them"
 
-# --- 3. One click on the last card of column 0: it goes to the first pile that takes it
-# (a foundation, then a column holding cards; no column is empty), or stays put.
-read -ra column0 <<<"${column_cards[0]}"
-clicked=${column0[5]}
-target=none
-for pile in 8 9 10 11; do
-    top=${foundation_top[$pile]}
-    if ((clicked / 13 == top / 13 && clicked % 13 == top % 13 + 1)); then target=$pile; break; fi
-done
-if [[ $target == none ]]; then
-    for pile in 1 2 3 4 5 6 7; do
-        read -ra cards <<<"${column_cards[$pile]}"
-        if ((clicked % 13 + 1 == ${cards[5]} % 13)); then target=$pile; break; fi
+# --- 3. One click on the last card of a column: it goes to the first pile that takes it (a
+# foundation, then a column holding cards; no column is empty yet), or stays put. The
+# column clicked is the first whose card the rules send somewhere, so that a move is seen
+# whenever the deal has one; column 0 otherwise.
+auto_target() {  # card source-column -> the pile that takes it, or "none"
+    local card=$1 source=$2 pile top cards
+    for pile in 8 9 10 11; do
+        top=${foundation_top[$pile]}
+        if ((card / 13 == top / 13 && card % 13 == top % 13 + 1)); then echo "$pile"; return; fi
     done
-fi
-echo "clicking card $clicked of column 0; the rules send it to: $target"
+    for pile in 0 1 2 3 4 5 6 7; do
+        ((pile != source)) || continue
+        read -ra cards <<<"${column_cards[$pile]}"
+        if ((card % 13 + 1 == ${cards[5]} % 13)); then echo "$pile"; return; fi
+    done
+    echo none
+}
+source_column=0
+for pile in 0 1 2 3 4 5 6 7; do
+    read -ra cards <<<"${column_cards[$pile]}"
+    if [[ $(auto_target "${cards[5]}" "$pile") != none ]]; then source_column=$pile; break; fi
+done
+read -ra before <<<"${column_cards[$source_column]}"
+clicked=${before[5]}
+target=$(auto_target "$clicked" "$source_column")
+echo "clicking card $clicked, last of column $source_column; the rules send it to: $target"
 
-cx=$((client_x + $(pile_x 0 5) + W / 2))
-cy=$((client_y + $(pile_y 0) + H / 2))
+cx=$((client_x + $(pile_x "$source_column" 5) + W / 2))
+cy=$((client_y + $(pile_y "$source_column") + H / 2))
 xdotool mousemove "$cx" "$cy" click 1
-sleep 1
+if [[ $target == none ]]; then
+    # A card that stays gives nothing to wait for: look after a second and a half.
+    sleep 1.5
+else
+    # A card that moves changes the screen; give a busy machine time to repaint it.
+    for _ in $(seq 20); do
+        sleep 0.25
+        shot clicked
+        cmp -s "$work/table.ppm" "$work/clicked.ppm" || break
+    done
+    sleep 0.25
+fi
 shot clicked
 read_table "$work/clicked.ppm"
-read -ra after0 <<<"${column_cards[0]}"
+read -ra after <<<"${column_cards[$source_column]}"
 if [[ $target == none ]]; then
-    [[ ${column_cards[0]} == "${column0[*]} " ]] || fail "the card moved: column 0 is now ${column_cards[0]}"
+    [[ ${column_cards[$source_column]} == "${before[*]} " ]] ||
+        fail "the card moved: column $source_column is now ${column_cards[$source_column]}"
 else
-    ((${#after0[@]} == 5)) || fail "column 0 still shows ${#after0[@]} cards"
+    [[ "${after[*]}" == "${before[*]:0:5}" ]] ||
+        fail "column $source_column shows ${column_cards[$source_column]}"
     if ((target >= 8)); then
         [[ ${foundation_top[$target]} == "$clicked" ]] ||
             fail "foundation $target shows ${foundation_top[$target]}, not $clicked"

@@ -132,6 +132,20 @@ TEST_F(FilesTest, AShortWriteSaysHowMuchWentThrough) {
     EXPECT_FALSE(fs::exists(dir / "short"));
 }
 
+// A save patches its header last, after a seek back to the start; if that seek fails the
+// header would be wrong, so the replacement must not reach the old file's place.
+TEST_F(FilesTest, ASeekThatFailsThrowsTheReplacementAway) {
+    Write("tollsave.003", "the old game");
+    OFSTRUCT of;
+    HFILE f = OpenFile("tollsave.003", &of, OF_CREATE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "new bytes", 9), 9u);
+    EXPECT_EQ(_llseek(f, -5, SEEK_FROM_START), HFILE_ERROR);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    EXPECT_EQ(Read("tollsave.003"), "the old game");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"tollsave.003"}));
+}
+
 TEST_F(FilesTest, ReplacingKeepsTheFilesPermissionsAndFollowsLinks) {
     Write("game", "old");
     fs::permissions(dir / "game", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

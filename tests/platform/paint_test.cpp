@@ -168,6 +168,17 @@ TEST_F(PaintTest, GrowingTheWindowKeepsItsPixelsAndPaintsTheNewPart) {
     EXPECT_TRUE(SeenOf(window).empty());
 }
 
+TEST_F(PaintTest, AWindowSqueezedToNothingComesBackWhole) {
+    // Minimizing can take the client area to no width or no height at all.
+    ResizeClient(window, 0, 50);
+    ResizeClient(window, 60, 0);
+    PumpMessages();
+    ResizeClient(window, 120, 90);
+    PumpMessages();
+    EXPECT_EQ(PixelAt(window, 0, 0), GREEN_PIXEL);
+    EXPECT_EQ(PixelAt(window, 119, 89), GREEN_PIXEL);
+}
+
 TEST_F(PaintTest, ContextsAreCountedUntilReleased) {
     int before = Live().deviceContexts;
     HDC a = GetDC(window);

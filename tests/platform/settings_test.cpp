@@ -102,6 +102,11 @@ TEST_F(SettingsTest, BadArgumentsAndUnwritablePlacesFail) {
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "v", "deckery.ini"));
     EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", ""));
     EXPECT_EQ(GetPrivateProfileInt(nullptr, "k", 9, "deckery.ini"), 9u);
+    // Nothing may smuggle lines of its own into the file.
+    EXPECT_FALSE(WritePrivateProfileString("s", "k", "1\n[evil]\nx=2", "deckery.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("s", "k=j", "1", "deckery.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("s]x", "k", "1", "deckery.ini"));
+    EXPECT_FALSE(fs::exists(File()));
     fs::create_directories(dir / "tollvane" / "deckery.ini");  // a folder in the file's place
     EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", "deckery.ini"));
     EXPECT_TRUE(fs::is_directory(File()));

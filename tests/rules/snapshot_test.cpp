@@ -108,6 +108,29 @@ TEST(SnapshotTest, DealtPositionsRoundTripAndWriteOnlyTheirColumnArea) {
     variation = saved;
 }
 
+TEST(SnapshotTest, ABrokenPositionNeverSpillsIntoTheFoundationBytes) {
+    // Far more than a deck in the columns: the column area still ends by byte 59.
+    Position p;
+    for (int c = 0; c < 8; ++c) {
+        for (int s = 0; s < 52; ++s) {
+            p.columns[c][s] = static_cast<Card>((c * 52 + s) % 52);
+        }
+    }
+    SetFoundations(NO_CARD, NO_CARD, NO_CARD, NO_CARD, p);
+    std::array<std::uint8_t, SNAPSHOT_SIZE + 16> guarded;
+    guarded.fill(UNWRITTEN);
+    EncodeSnapshot(p, guarded.data());
+    for (int i = 60; i < 64; ++i) {
+        EXPECT_EQ(guarded[i], NO_CARD) << "byte " << i;
+    }
+    for (int i = 64; i < SNAPSHOT_SIZE + 16; ++i) {
+        EXPECT_EQ(guarded[i], UNWRITTEN) << "byte " << i;
+    }
+    Slot slot;
+    std::copy(guarded.begin(), guarded.begin() + SNAPSHOT_SIZE, slot.begin());
+    EXPECT_TRUE(IsSound(Decoded(slot)));
+}
+
 struct BadSlotCase {
     const char* what;
     std::vector<std::uint8_t> columnArea;  // bytes from 0 on; the rest up to 59 are NO_CARD

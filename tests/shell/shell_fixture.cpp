@@ -1,6 +1,7 @@
 // The shell tests' fixture: a fresh layer and fresh game state for every test.
 #include "tests/shell/shell_fixture.h"
 
+#include "resources/resource_ids.h"
 #include "resources/resources.h"
 #include "rules/deal.h"
 #include "rules/game_windows.h"
@@ -70,7 +71,7 @@ HWND ShellTest::StartProgram() {
 void ShellTest::DealKnownGame() {
     for (int i = 0; i < 52; ++i) dealOrder[i] = static_cast<Card>(i);
     variation = 2;
-    SendMessage(mainWindow, WM_COMMAND, 102 /* IDM_RESTART */, 0);
+    SendMessage(mainWindow, WM_COMMAND, IDM_RESTART, 0);
     testing_platform::PumpMessages();
 }
 

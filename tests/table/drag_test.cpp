@@ -66,7 +66,7 @@ TEST_F(DragTest, PressTakesTheLastCardOrAMovableFoundationTop) {
         Deal();
         variation = c.rules;
         testing_platform::ClearInvalidations();
-        const int bitmapsBefore = testing_platform::Live().bitmaps;
+        const int bitmapsBefore = LiveBitmaps();
         BeginDrag(window, c.x, c.y);
         EXPECT_EQ(dragState.pressX, c.x);
         EXPECT_EQ(dragState.pressY, c.y);
@@ -84,7 +84,7 @@ TEST_F(DragTest, PressTakesTheLastCardOrAMovableFoundationTop) {
             EXPECT_EQ(dragState.gripY, c.imageY - c.y);
             // The drag image is a card-sized copy of the held card.
             ASSERT_NE(dragState.dragImage, nullptr);
-            EXPECT_EQ(testing_platform::Live().bitmaps, bitmapsBefore + 1);
+            EXPECT_EQ(LiveBitmaps(), bitmapsBefore + 1);
             BITMAP info = {};
             GetObject(dragState.dragImage, sizeof info, &info);
             EXPECT_EQ(info.bmWidth, 71);

@@ -252,7 +252,7 @@ TEST_F(DropTest, PressWhileACardIsHeldReturnsItFirst) {
         EXPECT_EQ(CardsSeen()[14], 1);
         // The image's last place is cleared.
         EXPECT_TRUE(Invalidated(imageX, imageY, imageX + 71, imageY + 96));
-        EXPECT_EQ(testing_platform::Live().bitmaps, c.heldAfter == NO_CARD ? 53 : 54);
+        EXPECT_EQ(LiveBitmaps(), c.heldAfter == NO_CARD ? 53 : 54);
         EmptyHand();
         Pump();
     }
@@ -277,7 +277,7 @@ TEST_F(DropTest, ReturnHeldCardAndEmptyHand) {
     EXPECT_EQ(dragState.heldCard, NO_CARD);
     EXPECT_EQ(dragState.dragImage, nullptr);
     EXPECT_EQ(ColumnCards(3), (std::vector<Card>{20}));
-    EXPECT_EQ(testing_platform::Live().bitmaps, 53);
+    EXPECT_EQ(LiveBitmaps(), 53);
 }
 
 }  // namespace

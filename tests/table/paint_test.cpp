@@ -214,7 +214,7 @@ TEST_F(LoadTest, EverySlotHoldsAnImageOfTheClassSizeExceptTheTwoSpares) {
             EXPECT_EQ(info.bmWidth, s.w) << int(s.cls) << " image " << n;
             EXPECT_EQ(info.bmHeight, s.h) << int(s.cls) << " image " << n;
         }
-        EXPECT_EQ(testing_platform::Live().bitmaps, 53);
+        EXPECT_EQ(LiveBitmaps(), 53);
     }
 }
 
@@ -225,10 +225,10 @@ TEST_F(LoadTest, MissingImageStopsTheLoadAndFreeEmptiesEverySlot) {
     for (int n = 0; n < CARD_IMAGE_SLOTS; ++n) {
         EXPECT_EQ(cardImages[n] != nullptr, n < 17) << "slot " << n;
     }
-    EXPECT_EQ(testing_platform::Live().bitmaps, 17);
+    EXPECT_EQ(LiveBitmaps(), 17);
     FreeCardImages();
     for (HBITMAP image : cardImages) EXPECT_EQ(image, nullptr);
-    EXPECT_EQ(testing_platform::Live().bitmaps, 0);
+    EXPECT_EQ(LiveBitmaps(), 0);
     FreeCardImages();  // also with nothing loaded
 }
 
@@ -277,7 +277,7 @@ TEST_F(ResizeTest, NewClassReloadsTheSetAtItsSize) {
     GetObject(cardImages[0], sizeof info, &info);
     EXPECT_EQ(info.bmWidth, 51);
     EXPECT_EQ(info.bmHeight, 70);
-    EXPECT_EQ(testing_platform::Live().bitmaps, 53);  // the old set is gone
+    EXPECT_EQ(LiveBitmaps(), 53);  // the old set is gone
     ExpectWholeRepaintRequested();
     EXPECT_EQ(testing_platform::CurrentCursorName(), "IDC_ARROW");  // given back
     EXPECT_TRUE(testing_platform::MessageBoxes().empty());

@@ -92,6 +92,7 @@ const ResourceTable* TableFixture::Art() { return &programResources; }
 
 void TableFixture::SetUp() {
     testing_platform::Reset();
+    baseline = testing_platform::Live();
     RegisterResources(Art());
     window = OpenTableWindow(800, 420);
     ASSERT_NE(window, nullptr);
@@ -122,12 +123,13 @@ void TableFixture::TearDown() {
     gameWindows = GameWindows{nullptr, nullptr, nullptr};
     testing_platform::PumpMessages();
     RegisterResources(&programResources);
-    // Every device context, brush and bitmap made along the way has been given back.
+    // Every device context, brush and bitmap made along the way has been given back. The
+    // layer's reset leaves objects alone, so a leak is blamed on the test that made it only.
     const testing_platform::LiveCounts live = testing_platform::Live();
-    EXPECT_EQ(live.deviceContexts, 0);
-    EXPECT_EQ(live.brushes, 0);
-    EXPECT_EQ(live.bitmaps, 0);
-    EXPECT_EQ(live.globalBlocks, 0);
+    EXPECT_EQ(live.deviceContexts, baseline.deviceContexts);
+    EXPECT_EQ(live.brushes, baseline.brushes);
+    EXPECT_EQ(live.bitmaps, baseline.bitmaps);
+    EXPECT_EQ(live.globalBlocks, baseline.globalBlocks);
 }
 
 void TableFixture::UseArt(const ResourceTable* art) {

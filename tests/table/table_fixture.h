@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/resource.h"
+#include "platform/testing.h"
 #include "rules/card.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ protected:
     // Reloads the images of the current class from another resource table.
     void UseArt(const ResourceTable* art);
     void Pump();
+    // Bitmaps alive now that were not alive when the test began.
+    int LiveBitmaps() const { return testing_platform::Live().bitmaps - baseline.bitmaps; }
 
     HWND window = nullptr;
+    testing_platform::LiveCounts baseline{};
     virtual const ResourceTable* Art();
 };
