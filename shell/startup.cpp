@@ -105,6 +105,9 @@ LRESULT DestroyMainWindow(HWND window) {
     moveHistory.slots = nullptr;
     moveHistory.count = 0;
     FreeCardImages();
+    // A card still in the hand (the window closed in the middle of a drag) takes its drag
+    // image with it; the position goes with the program anyway.
+    EmptyHand();
     WinHelp(window, "tollvane.hlp", HELP_QUIT, 0);
     // The status line went with its parent; nothing may write to either any more.
     gameWindows.statusLine = nullptr;
