@@ -37,6 +37,10 @@ std::string FindHelpFile(const std::string& name) {
     }
     std::string beside = ProgramDirectory() + "/" + name;
     if (IsRegularFile(beside)) return beside;
+    // Installed under another prefix than the one the build was configured with
+    // (cmake --install --prefix ~/.local): the data folder lies beside the program's bin/.
+    std::string underPrefix = ProgramDirectory() + "/../share/tollvane/" + name;
+    if (IsRegularFile(underPrefix)) return underPrefix;
     std::string installed = std::string(TOLLVANE_DATADIR) + "/" + name;
     if (IsRegularFile(installed)) return installed;
     return "";
