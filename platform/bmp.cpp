@@ -2,6 +2,9 @@
 // or top-down) into RGB32 images. Every read is checked against the file's size.
 #include "platform/core.h"
 
+#include <QVector>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -78,6 +81,30 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
     std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32) * 4;
     if (!r.Has(pixelOffset, stride * static_cast<std::size_t>(height))) return false;
 
+    if (bits <= 8) {
+        // Palette pictures (the card images among them) keep one byte a pixel: a quarter of
+        // the memory of a full-colour copy; blits look the colours up as they copy.
+        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+        if (image.isNull()) return false;
+        QVector<QRgb> table(256, 0xFF000000u);  // indices past the palette read as black
+        std::copy(palette.begin(), palette.end(), table.begin());
+        image.setColorTable(table);
+        for (int row = 0; row < height; ++row) {
+            int fileRow = topDown ? row : static_cast<int>(height) - 1 - row;
+            const unsigned char* line = data + pixelOffset + stride * static_cast<std::size_t>(fileRow);
+            uchar* outRow = image.scanLine(row);
+            for (int x = 0; x < width; ++x) {
+                switch (bits) {
+                case 1: outRow[x] = (line[x / 8] >> (7 - x % 8)) & 1u; break;
+                case 4: outRow[x] = (x % 2 == 0) ? (line[x / 2] >> 4) : (line[x / 2] & 0xFu); break;
+                default: outRow[x] = line[x]; break;
+                }
+            }
+        }
+        *out = std::move(image);
+        return true;
+    }
+
     QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
     if (image.isNull()) return false;
     for (int row = 0; row < height; ++row) {
@@ -85,25 +112,8 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
         const unsigned char* line = data + pixelOffset + stride * static_cast<std::size_t>(fileRow);
         QRgb* outRow = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int x = 0; x < width; ++x) {
-            QRgb pixel = 0xFF000000u;
-            std::uint32_t index = 0;
-            switch (bits) {
-            case 1: index = (line[x / 8] >> (7 - x % 8)) & 1u; break;
-            case 4: index = (x % 2 == 0) ? (line[x / 2] >> 4) : (line[x / 2] & 0xFu); break;
-            case 8: index = line[x]; break;
-            case 24: {
-                const unsigned char* p = line + x * 3;
-                pixel = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
-                break;
-            }
-            case 32: {
-                const unsigned char* p = line + x * 4;
-                pixel = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
-                break;
-            }
-            }
-            if (bits <= 8) pixel = index < palette.size() ? palette[index] : 0xFF000000u;
-            outRow[x] = pixel;
+            const unsigned char* p = line + x * (bits / 8);
+            outRow[x] = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];
         }
     }
     *out = std::move(image);

@@ -169,6 +169,9 @@ HBITMAP NewBitmap(QImage image);
 HBRUSH StockWhiteBrush();
 // The pixels a context draws into (null: nowhere) and, for a window, its record.
 QImage* DcTarget(DeviceContext& dc, Window** window);
+// The same, for drawing into: a palette picture selected as the target is made full colour
+// first, since drawing writes whole pixels.
+QImage* DrawTarget(DeviceContext& dc, Window** window);
 HDC NewWindowDc(HWND hwnd, DcKind kind);
 void FreeWindowDc(HDC hdc);
 void FillRect(QImage& image, const RECT& r, COLORREF color);

@@ -2,6 +2,8 @@
 // default pen, BitBlt and StretchBlt in copy mode, all clipped to the context's region.
 #include "platform/core.h"
 
+#include <QVector>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -43,7 +45,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = FindDc(hdc);
     if (!dc) return FALSE;
     Window* window = nullptr;
-    QImage* image = DcTarget(*dc, &window);
+    QImage* image = DrawTarget(*dc, &window);
     if (!image) return TRUE;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -74,7 +76,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (!to || !from || rop != SRCCOPY) return FALSE;
     if (width <= 0 || height <= 0) return TRUE;
     Window* window = nullptr;
-    QImage* target = DcTarget(*to, &window);
+    QImage* target = DrawTarget(*to, &window);
     QImage* source = DcTarget(*from, nullptr);
     if (!target || !source) return TRUE;
 
@@ -93,11 +95,29 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
         copy = source->copy();
         pixels = &copy;
     }
+    if (pixels->format() == QImage::Format_Indexed8) {
+        const QVector<QRgb> table = pixels->colorTable();
+        const QRgb* lookup = table.constData();
+        // bits() once: scanLine() checks for a shared copy on every row.
+        uchar* targetBits = target->bits();
+        const qsizetype targetStride = target->bytesPerLine();
+        ForEachPiece(*to, *target, window, area, [&](const RECT& piece) {
+            const int count = piece.right - piece.left;
+            for (int row = piece.top; row < piece.bottom; ++row) {
+                const uchar* __restrict in = pixels->constScanLine(row - dy) + (piece.left - dx);
+                QRgb* __restrict out = reinterpret_cast<QRgb*>(targetBits + row * targetStride) + piece.left;
+                for (int i = 0; i < count; ++i) out[i] = lookup[in[i]];
+            }
+        });
+        return TRUE;
+    }
+    uchar* targetBits = target->bits();
+    const qsizetype targetStride = target->bytesPerLine();
     ForEachPiece(*to, *target, window, area, [&](const RECT& piece) {
         std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * 4;
         for (int row = piece.top; row < piece.bottom; ++row) {
             const QRgb* in = reinterpret_cast<const QRgb*>(pixels->constScanLine(row - dy));
-            QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(row));
+            QRgb* out = reinterpret_cast<QRgb*>(targetBits + row * targetStride);
             std::memcpy(out + piece.left, in + (piece.left - dx), bytes);
         }
     });
@@ -115,7 +135,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;  // no mirroring
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     Window* window = nullptr;
-    QImage* target = DcTarget(*to, &window);
+    QImage* target = DrawTarget(*to, &window);
     QImage* source = DcTarget(*from, nullptr);
     if (!target || !source) return TRUE;
 
@@ -132,15 +152,19 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     }
     int sourceWidth = pixels->width();
     int sourceHeight = pixels->height();
+    // A palette picture is looked up pixel by pixel; a full-colour one is read as it is.
+    const bool indexed = pixels->format() == QImage::Format_Indexed8;
+    const QVector<QRgb> table = indexed ? pixels->colorTable() : QVector<QRgb>();
     ForEachPiece(*to, *target, window, RECT{x, y, x + width, y + height}, [&](const RECT& piece) {
         for (int row = piece.top; row < piece.bottom; ++row) {
             int from = rows[row - y];
             if (from < 0 || from >= sourceHeight) continue;
-            const QRgb* in = reinterpret_cast<const QRgb*>(pixels->constScanLine(from));
+            const uchar* line = pixels->constScanLine(from);
+            const QRgb* in = reinterpret_cast<const QRgb*>(line);
             QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(row));
             for (int col = piece.left; col < piece.right; ++col) {
                 int at = columns[col - x];
-                if (at >= 0 && at < sourceWidth) out[col] = in[at];
+                if (at >= 0 && at < sourceWidth) out[col] = indexed ? table[line[at]] : in[at];
             }
         }
     });

@@ -65,8 +65,11 @@ void FillRect(QImage& image, const RECT& r, COLORREF color) {
     RECT cut = RectIntersect(r, RECT{0, 0, image.width(), image.height()});
     if (RectEmpty(cut)) return;
     QRgb pixel = ToPixel(color);
+    // bits() once: scanLine() checks for a shared copy on every row.
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = cut.top; y < cut.bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(row + cut.left, row + cut.right, pixel);
     }
 }
@@ -111,6 +114,14 @@ QImage* DcTarget(DeviceContext& dc, Window** window) {
     if (!w || !w->IsTopLevel() || w->IsDialog()) return nullptr;
     if (window) *window = w;
     return &w->backing;
+}
+
+QImage* DrawTarget(DeviceContext& dc, Window** window) {
+    QImage* image = DcTarget(dc, window);
+    if (image && image->format() != QImage::Format_RGB32) {
+        *image = image->convertToFormat(QImage::Format_RGB32);
+    }
+    return image;
 }
 
 HDC NewWindowDc(HWND hwnd, DcKind kind) {
@@ -237,9 +248,9 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
     bm.bmType = 0;
     bm.bmWidth = b->image.width();
     bm.bmHeight = b->image.height();
-    bm.bmWidthBytes = b->image.width() * 4;
+    bm.bmWidthBytes = b->image.bytesPerLine();
     bm.bmPlanes = 1;
-    bm.bmBitsPixel = 32;
+    bm.bmBitsPixel = static_cast<BYTE>(b->image.depth());
     bm.bmBits = nullptr;
     if (!buffer) return static_cast<int>(sizeof bm);
     int n = std::min(size, static_cast<int>(sizeof bm));

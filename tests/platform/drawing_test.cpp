@@ -127,6 +127,34 @@ TEST_F(DrawingTest, BitBltCopiesOnlyWhatLiesInsideTheSource) {
     DeleteObject(second);
 }
 
+// Loaded pictures keep their palette to save memory; drawing into one must still write whole
+// pixels (and not scribble past its one-byte rows), and it must still blit its true colours.
+TEST_F(DrawingTest, DrawingIntoALoadedPictureGivesFullColour) {
+    HBITMAP stripes = LoadBitmap(nullptr, "stripes");
+    const DWORD corner = BitmapPixelAt(stripes, 4, 2);
+    HDC picture = CreateCompatibleDC(nullptr);
+    SelectObject(picture, stripes);
+    HBRUSH red = CreateSolidBrush(RGB(200, 10, 20));
+    HGDIOBJ old = SelectObject(picture, red);
+    EXPECT_TRUE(Rectangle(picture, 0, 0, 3, 3));
+    EXPECT_EQ(BitmapPixelAt(stripes, 0, 0), 0x000000u);  // the pen
+    EXPECT_EQ(BitmapPixelAt(stripes, 1, 1), 0xC80A14u);  // the brush, not a palette colour
+    EXPECT_EQ(BitmapPixelAt(stripes, 4, 2), corner);     // the rest as it was
+
+    HBITMAP target;
+    HDC dest = MemoryWith(5, 3, &target);
+    EXPECT_TRUE(BitBlt(dest, 0, 0, 5, 3, picture, 0, 0, SRCCOPY));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(BitmapPixelAt(target, x, y), BitmapPixelAt(stripes, x, y)) << x << "," << y;
+    SelectObject(picture, old);
+    DeleteObject(red);
+    DeleteDC(picture);
+    DeleteDC(dest);
+    DeleteObject(stripes);
+    DeleteObject(target);
+}
+
 TEST_F(DrawingTest, BitBltIntoAPaintIsClippedToTheInvalidRegion) {
     HWND w = MakeWindow(40, 30);
     PumpMessages();
