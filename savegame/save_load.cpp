@@ -9,9 +9,6 @@
 #include "shell/centre_dialog.h"
 #include "shell/commands.h"
 
-static constexpr int ID_NAME = 100;
-static constexpr int ID_OK = 101;
-static constexpr int ID_CANCEL = 102;
 static constexpr int DEFAULT_NAMES = 1000;
 
 static void DefaultName(char* name, int number) {
@@ -38,7 +35,7 @@ static int ProbeDefaultNames() {
 static void InitNameDialog(HWND dialog, LPARAM forLoad) {
     CentreDialog(dialog);
     SetWindowText(dialog, forLoad != 0 ? "Load Game from File" : "Save Game to File");
-    SendDlgItemMessage(dialog, ID_NAME, EM_LIMITTEXT, 80, 0);
+    SendDlgItemMessage(dialog, IDC_FILE_NAME, EM_LIMITTEXT, 80, 0);
 
     // Save offers the next free name of the run, Load the last one written.
     int firstGap = ProbeDefaultNames();
@@ -48,9 +45,9 @@ static void InitNameDialog(HWND dialog, LPARAM forLoad) {
     } else if (forLoad != 0 && firstGap > 0) {
         DefaultName(text, firstGap - 1);
     }
-    SetDlgItemText(dialog, ID_NAME, text);
-    SendDlgItemMessage(dialog, ID_NAME, EM_SETSEL, 0, MAKELONG(0, 255));
-    SetFocus(GetDlgItem(dialog, ID_NAME));
+    SetDlgItemText(dialog, IDC_FILE_NAME, text);
+    SendDlgItemMessage(dialog, IDC_FILE_NAME, EM_SETSEL, 0, MAKELONG(0, 255));
+    SetFocus(GetDlgItem(dialog, IDC_FILE_NAME));
 }
 
 BOOL NAMEDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,10 +57,10 @@ BOOL NAMEDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_COMMAND:
         // Enter and Escape (ids 1 and 2) are left alone: only the two buttons end it.
-        if (LOWORD(wParam) == ID_OK) {
-            GetDlgItemText(dialog, ID_NAME, fileName, sizeof fileName);
+        if (LOWORD(wParam) == IDC_NAME_OK) {
+            GetDlgItemText(dialog, IDC_FILE_NAME, fileName, sizeof fileName);
             EndDialog(dialog, 1);
-        } else if (LOWORD(wParam) == ID_CANCEL) {
+        } else if (LOWORD(wParam) == IDC_NAME_CANCEL) {
             EndDialog(dialog, 0);
         }
         break;

@@ -9,15 +9,6 @@
 
 namespace {
 
-// Control ids of the template OPTIONDLG (resources/dialogs.cpp).
-constexpr int ID_HARBOUR = 100;
-constexpr int ID_TOLLVANE = 101;
-constexpr int ID_LANE_AND_ROW = 102;
-constexpr int ID_NEW = 103;
-constexpr int ID_RESTART = 104;
-constexpr int ID_CANCEL = 105;
-constexpr int ID_FOUNDATION_MOVABLE = 106;
-
 bool IsChecked(HWND dialog, int id) {
     return SendDlgItemMessage(dialog, id, BM_GETCHECK, 0, 0) != 0;
 }
@@ -25,17 +16,17 @@ bool IsChecked(HWND dialog, int id) {
 void ShowVariation(HWND dialog) {
     // Rule 3 is never written by this dialog but deals as Lane && Row, so it shows as that.
     const int rule = variation & RULE_MASK;
-    const int button = rule == 0 ? ID_HARBOUR : rule == 1 ? ID_TOLLVANE : ID_LANE_AND_ROW;
+    const int button = rule == 0 ? IDC_HARBOUR : rule == 1 ? IDC_TOLLVANE : IDC_LANE_AND_ROW;
     SendDlgItemMessage(dialog, button, BM_SETCHECK, 1, 0);
     SetFocus(GetDlgItem(dialog, button));
-    SendDlgItemMessage(dialog, ID_FOUNDATION_MOVABLE, BM_SETCHECK,
+    SendDlgItemMessage(dialog, IDC_FOUNDATION_MOVABLE, BM_SETCHECK,
                        (variation & FOUNDATION_MOVABLE) ? 1 : 0, 0);
 }
 
 Variation ChosenVariation(HWND dialog) {
     // Read in this order, so a dialog with no button set (never seen) gives Lane && Row.
-    Variation chosen = IsChecked(dialog, ID_HARBOUR) ? 0 : IsChecked(dialog, ID_TOLLVANE) ? 1 : 2;
-    if (IsChecked(dialog, ID_FOUNDATION_MOVABLE)) chosen |= FOUNDATION_MOVABLE;
+    Variation chosen = IsChecked(dialog, IDC_HARBOUR) ? 0 : IsChecked(dialog, IDC_TOLLVANE) ? 1 : 2;
+    if (IsChecked(dialog, IDC_FOUNDATION_MOVABLE)) chosen |= FOUNDATION_MOVABLE;
     return chosen;
 }
 
@@ -45,7 +36,7 @@ void TakeChoice(HWND dialog, WPARAM button) {
     variation = ChosenVariation(dialog);
     WriteVariationSetting(variation);
     EndDialog(dialog, 1);
-    PostMessage(gameWindows.mainWindow, WM_COMMAND, button == ID_NEW ? IDM_NEW : IDM_RESTART, 0);
+    PostMessage(gameWindows.mainWindow, WM_COMMAND, button == IDC_OPTION_NEW ? IDM_NEW : IDM_RESTART, 0);
 }
 
 }  // namespace
@@ -59,9 +50,9 @@ BOOL OPTIONDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     case WM_COMMAND:
         // The buttons change their own state; Enter and Escape (IDOK, IDCANCEL) do nothing,
         // so the dialog is left only by one of its own three buttons or its Close.
-        if (wParam == ID_NEW || wParam == ID_RESTART) {
+        if (wParam == IDC_OPTION_NEW || wParam == IDC_OPTION_RESTART) {
             TakeChoice(dialog, wParam);
-        } else if (wParam == ID_CANCEL) {
+        } else if (wParam == IDC_OPTION_CANCEL) {
             EndDialog(dialog, 0);
         }
         return FALSE;
