@@ -96,11 +96,6 @@ void ReportSelection(QLineEdit* edit, HWND hwnd) {
     Report(hwnd, [hwnd, byteStart, byteEnd] { core::InputEditSelection(hwnd, byteStart, byteEnd); });
 }
 
-// The signature and the header chunk at least; anything less is not worth handing to libpng.
-bool LooksLikePng(const unsigned char* data, std::size_t size) {
-    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return data && size >= 33 && std::equal(std::begin(signature), std::end(signature), data);
-}
 
 QWidget* MakeWidget(const backend::ChildWindow* child, QWidget* parent, bool inDialog) {
     const HWND hwnd = child->hwnd;
@@ -125,10 +120,8 @@ QWidget* MakeWidget(const backend::ChildWindow* child, QWidget* parent, bool inD
             label->setAutoFillBackground(true);
         }
         if (child->kind == backend::ChildKind::Icon) {
-            QPixmap icon;
-            if (LooksLikePng(child->iconData, child->iconSize) &&
-                icon.loadFromData(child->iconData, static_cast<uint>(child->iconSize)))
-                label->setPixmap(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            const QIcon icon = IconFrom(child->iconData, child->iconSize);
+            if (!icon.isNull()) label->setPixmap(icon.pixmap(32, 32));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         } else {
             label->setWordWrap(!child->border);
@@ -250,6 +243,16 @@ void Apply(NativeChild* native) {
 }
 
 }  // namespace
+
+QIcon IconFrom(const unsigned char* data, std::size_t size) {
+    // The signature and the header chunk at least; anything less is not worth handing to libpng.
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!data || size < 33 || !std::equal(std::begin(signature), std::end(signature), data))
+        return QIcon();
+    QPixmap picture;
+    if (!picture.loadFromData(data, static_cast<uint>(size))) return QIcon();
+    return QIcon(picture);
+}
 
 }  // namespace qtbackend
 

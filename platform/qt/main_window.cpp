@@ -86,6 +86,9 @@ void CreateNativeWindow(const TopLevelWindow* window) {
         topLevel->surface = topLevel->client;
     }
     topLevel->window->setWindowTitle(qtbackend::FromText(window->title));
+    // The window class's icon, for the title bar and the task list.
+    const QIcon icon = qtbackend::IconFrom(window->iconData, window->iconSize);
+    if (!icon.isNull()) topLevel->window->setWindowIcon(icon);
     qtbackend::AddTopLevel(topLevel);
     PlaceNativeWindow(window->hwnd);
 }

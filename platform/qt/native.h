@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 
+#include <QIcon>
 #include <QFont>
 #include <QPointer>
 #include <QRegion>
@@ -92,5 +93,8 @@ bool IsHeadless();
 
 QString FromText(const std::string& text);
 std::string ToText(const QString& text);
+
+// An embedded icon as a picture; a null icon when the data is not a plausible PNG file.
+QIcon IconFrom(const unsigned char* data, std::size_t size);
 
 }  // namespace qtbackend
