@@ -17,25 +17,17 @@ constexpr Position EmptyPosition() {
     return p;
 }
 
-constexpr int COLUMNS = 8;
-constexpr int SLOTS = 52;
-constexpr Pile FIRST_FOUNDATION = 8;
-constexpr Pile END_OF_PILES = 12;
-
-bool IsColumn(Pile pile) { return pile < FIRST_FOUNDATION; }
-bool IsFoundation(Pile pile) { return pile >= FIRST_FOUNDATION && pile < END_OF_PILES; }
-
 }  // namespace
 
 Position position = EmptyPosition();
 
 std::uint8_t ColumnLength(int column) {
-    if (column < 0 || column >= COLUMNS) {
+    if (column < 0 || column >= COLUMN_COUNT) {
         return 0;
     }
     const Card* slots = position.columns[column];
     std::uint8_t length = 0;
-    while (length < SLOTS && slots[length] != NO_CARD) {
+    while (length < DECK_SIZE && slots[length] != NO_CARD) {
         ++length;
     }
     return length;
@@ -47,7 +39,7 @@ bool CanPlace(Card card, Pile target, Pile source) {
         return false;
     }
     if (target >= FIRST_FOUNDATION) {
-        if (target >= END_OF_PILES) {
+        if (target >= PILE_COUNT) {
             return false;
         }
         // A card taken back from a foundation may only go down to a column.
@@ -72,17 +64,17 @@ bool CanPlace(Card card, Pile target, Pile source) {
 Pile FindAutoTarget(Card card, Pile source) {
     // A foundation first, then a column that holds cards, then an empty column; the
     // source is never proposed, even when taking the card left it empty.
-    for (Pile pile = FIRST_FOUNDATION; pile < END_OF_PILES; ++pile) {
+    for (Pile pile = FIRST_FOUNDATION; pile < PILE_COUNT; ++pile) {
         if (CanPlace(card, pile, source)) {
             return pile;
         }
     }
-    for (Pile pile = 0; pile < COLUMNS; ++pile) {
+    for (Pile pile = 0; pile < COLUMN_COUNT; ++pile) {
         if (pile != source && ColumnLength(pile) > 0 && CanPlace(card, pile, source)) {
             return pile;
         }
     }
-    for (Pile pile = 0; pile < COLUMNS; ++pile) {
+    for (Pile pile = 0; pile < COLUMN_COUNT; ++pile) {
         if (pile != source && CanPlace(card, pile, source)) {
             return pile;
         }
@@ -121,7 +113,7 @@ void PutCard(Card card, Pile pile) {
     }
     if (IsColumn(pile)) {
         std::uint8_t length = ColumnLength(pile);
-        if (length < SLOTS) {
+        if (length < DECK_SIZE) {
             position.columns[pile][length] = card;
         }
     } else if (IsFoundation(pile)) {

@@ -15,8 +15,6 @@ DragState dragState = {0, 0, NO_CARD, NO_PILE, nullptr, 0, 0, 0, 0};
 
 namespace {
 
-bool IsColumn(Pile p) { return p < 8; }
-bool IsFoundation(Pile p) { return p >= 8 && p < 12; }
 bool Scoring() { return scoreState.scoring > 0; }
 
 // Invalidates, with erasing, the card-sized place whose top-left corner is (x, y).
