@@ -1,5 +1,5 @@
 // cardgen: writes the game's card images, logo and icon, then reads each file back to check it.
-// Usage: cardgen OUTPUT_DIR [--preview DIR]
+// Usage: cardgen OUTPUT_DIR [--icons DIR] [--preview DIR]
 #include "bmp_file.h"
 #include "card_face.h"
 #include "preview.h"
@@ -77,8 +77,9 @@ bool WriteChecked(const std::string& dir, const std::string& name, const Canvas&
     return CheckBitmap(path, picture);
 }
 
-// The icon is true colour with transparency: the desktop shows it over any background.
-bool WriteIcon(const std::string& dir, const Canvas& icon) {
+// The icon is true colour with transparency: the desktop shows it over any background. It
+// is read back and compared pixel for pixel, as the bitmaps are.
+bool WriteIcon(const std::string& path, const Canvas& icon) {
     QImage image(icon.width, icon.height, QImage::Format_ARGB32);
     for (int y = 0; y < icon.height; ++y) {
         for (int x = 0; x < icon.width; ++x) {
@@ -87,20 +88,44 @@ bool WriteIcon(const std::string& dir, const Canvas& icon) {
                                             : qRgb(PALETTE[c].r, PALETTE[c].g, PALETTE[c].b));
         }
     }
-    const QString path = QString::fromStdString(dir + "/tollvane.png");
+    const QString file = QString::fromStdString(path);
     QImage back;
-    if (!image.save(path, "PNG") || !back.load(path, "PNG") || back.size() != image.size()) {
-        std::fprintf(stderr, "cardgen: cannot write or read back %s\n", qPrintable(path));
+    if (!image.save(file, "PNG") || !back.load(file, "PNG") ||
+        back.convertToFormat(QImage::Format_ARGB32) != image) {
+        std::fprintf(stderr, "cardgen: cannot write or read back %s\n", path.c_str());
         return false;
     }
     return true;
 }
 
+// The desktop's icon sizes beside the game's own 64-pixel one: tollvane-<size>.png.
+bool WriteDesktopIcons(const std::string& dir) {
+    bool ok = true;
+    for (int size : DESKTOP_ICON_SIZES) {
+        if (size != 64) {
+            ok = WriteIcon(dir + "/tollvane-" + std::to_string(size) + ".png", DrawIcon(size)) && ok;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--preview") == 0)) {
-        std::fprintf(stderr, "usage: cardgen OUTPUT_DIR [--preview DIR]\n");
+    const char* previewDir = nullptr;
+    const char* iconDir = nullptr;
+    bool usage = argc < 2 || argv[1][0] == '-' || argc % 2 != 0;
+    for (int i = 2; i + 1 < argc && !usage; i += 2) {
+        if (std::strcmp(argv[i], "--preview") == 0) {
+            previewDir = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--icons") == 0) {
+            iconDir = argv[i + 1];
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: cardgen OUTPUT_DIR [--icons DIR] [--preview DIR]\n");
         return 2;
     }
     const std::string dir = argv[1];
@@ -120,9 +145,12 @@ int main(int argc, char** argv) {
         }
     }
     ok = WriteChecked(dir, "logo.bmp", DrawLogo()) && ok;
-    ok = WriteIcon(dir, DrawIcon()) && ok;
-    if (argc == 4 && !WritePreviews(argv[3])) {
-        std::fprintf(stderr, "cardgen: cannot write the previews into %s\n", argv[3]);
+    ok = WriteIcon(dir + "/tollvane.png", DrawIcon()) && ok;
+    if (iconDir && !WriteDesktopIcons(iconDir)) {
+        ok = false;
+    }
+    if (previewDir && !WritePreviews(previewDir)) {
+        std::fprintf(stderr, "cardgen: cannot write the previews into %s\n", previewDir);
         ok = false;
     }
     if (!ok) {

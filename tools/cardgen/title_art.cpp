@@ -136,25 +136,38 @@ Canvas DrawLogo() {
     return logo;
 }
 
-Canvas DrawIcon() {
-    Canvas icon(64, 64, CLEAR);
+Canvas DrawIcon(int size) {
+    // Every length is that of the 64-pixel icon, taken to this size; the strokes and the
+    // lattice of the back grow by whole pixels and the hand-drawn rank and suit by whole
+    // multiples, so every size is drawn sharp rather than resampled.
+    const auto at = [size](int length64) { return length64 * size / 64; };
+    const int stroke = size >= 128 ? size / 64 : 1;
+    const auto frame = [stroke](Canvas& card, int inset, std::uint8_t colour) {
+        for (int i = 0; i < stroke; ++i) {
+            const int edge = inset * stroke + i;
+            card.FrameRect(edge, edge, card.width - 2 * edge, card.height - 2 * edge, colour);
+        }
+    };
+    Canvas icon(size, size, CLEAR);
     // A card back behind, tilted out by an offset rather than a turn: pixel art stays crisp.
-    Canvas back(36, 50, WHITE);
-    back.FrameRect(0, 0, back.width, back.height, BLACK);
-    for (int y = 3; y < back.height - 3; ++y) {
-        for (int x = 3; x < back.width - 3; ++x) {
-            if ((x + y) % 4 == 0 || (x - y + 100) % 4 == 0) {
+    Canvas back(at(36), at(50), WHITE);
+    frame(back, 0, BLACK);
+    const int margin = 3 * stroke;
+    for (int y = margin; y < back.height - margin; ++y) {
+        for (int x = margin; x < back.width - margin; ++x) {
+            const int i = x / stroke, j = y / stroke;
+            if ((i + j) % 4 == 0 || (i - j + 100) % 4 == 0) {
                 back.Set(x, y, RED);
             }
         }
     }
-    back.FrameRect(2, 2, back.width - 4, back.height - 4, RED);
-    icon.Draw(back, 4, 2);
-    Canvas face(38, 52, WHITE);
-    face.FrameRect(0, 0, face.width, face.height, BLACK);
-    face.Stamp(RankGlyph(2, 0), 3, 3, BLACK);
-    face.Stamp(CornerSuit(2, SPADES), 3, 13, BLACK);
-    face.Stamp(SuitShape(SPADES, 25, 27), 9, 17, BLACK);
-    icon.Draw(face, 22, 10);
+    frame(back, 2, RED);
+    icon.Draw(back, at(4), at(2));
+    Canvas face(at(38), at(52), WHITE);
+    frame(face, 0, BLACK);
+    face.Stamp(Scaled(RankGlyph(2, 0), stroke), at(3), at(3), BLACK);
+    face.Stamp(Scaled(CornerSuit(2, SPADES), stroke), at(3), at(13), BLACK);
+    face.Stamp(SuitShape(SPADES, at(25), at(27)), at(9), at(17), BLACK);
+    icon.Draw(face, at(22), at(10));
     return icon;
 }
