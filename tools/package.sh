@@ -59,5 +59,5 @@ rm -rf "$work"
 
 deb="$dist/tollvane_${version}_${arch}.deb"
 echo "== lintian $deb"
-lintian --info --fail-on error,warning "$deb"
+lintian --display-info --fail-on error,warning "$deb"
 echo "package.sh: $deb is built and lintian-clean"

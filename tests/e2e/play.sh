@@ -18,33 +18,16 @@ for tool in Xvfb xdotool import convert identify md5sum timeout; do
 done
 
 work=$(mktemp -d /tmp/tollvane-e2e-XXXXXX)
-xvfb_pid=
-game_pid=
-
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 cleanup() {
-    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
-    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid"; fi
+    stop_session
     if [[ -n $keep ]]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*"
-    if [[ -f $work/game.log ]]; then echo "--- program output:"; cat "$work/game.log"; fi
-    exit 1
-}
-
-# --- A virtual screen on a display that Xvfb picks itself, so parallel runs never clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+# --- A virtual screen.
+start_xvfb
 
 # --- The program, with a settings folder of its own that starts empty.
 mkdir -p "$work/config" "$work/run"
@@ -289,32 +272,8 @@ else
 fi
 echo "the click did what the rules say"
 
-# --- 4. Game > Exit from the keyboard (Alt+G, then E); the program ends with 0. The pointer
-# rests on the window, which gives it the keyboard on a screen without a window manager.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 5))
-xdotool windowfocus "$window" 2>/dev/null || true
-sleep 0.2
-xdotool key alt+g
-sleep 0.5
-shot menu
-xdotool key e
-ended() {
-    for _ in $(seq "$1"); do
-        kill -0 "$game_pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    return 1
-}
-if ! ended 50; then
-    # The keys did not reach the menu: open Game with the mouse and choose Exit by its key.
-    echo "the keyboard did not open the menu; clicking Game instead"
-    xdotool key Escape
-    xdotool mousemove $((X + 20)) $((Y + menu_h / 2)) click 1
-    sleep 0.5
-    shot menu
-    xdotool key e
-    ended 50 || fail "the program is still running after Game > Exit"
-fi
+# --- 4. Game > Exit; the program ends with 0.
+exit_by_menu "$game_pid" "$window" $((Y + menu_h / 2))
 wait "$game_pid"
 status=$?
 game_pid=

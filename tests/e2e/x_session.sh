@@ -1,0 +1,67 @@
+# Shared by the scripts that drive the real program in a virtual X server (sourced): the
+# server itself, stopping what is left, failing with the program's output, and leaving the
+# program with Game > Exit as a person would. The caller sets $work (a scratch folder), the
+# program's output goes to $work/game.log and its process id into game_pid.
+
+xvfb_pid=
+game_pid=
+
+# Ends what is still running: the program, then the server.
+stop_session() {
+    if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid"; fi
+}
+
+fail() {
+    echo "FAIL: $*"
+    if [[ -f $work/game.log ]]; then echo "--- program output:"; cat "$work/game.log"; fi
+    exit 1
+}
+
+# Starts Xvfb on a display that it picks itself, so parallel runs never clash; sets
+# DISPLAY and xvfb_pid.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.1
+    done
+    [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# program_ended PID TENTHS: whether the program has ended within that many tenths of a second.
+program_ended() {
+    for _ in $(seq "$2"); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# exit_by_menu PID WINDOW MENU_Y: Game > Exit from the keyboard (Alt+G, then E), or, when
+# the keys did not reach the menu, by a click on Game at height MENU_Y of the screen. The
+# pointer rests on the window first, which gives it the keyboard on a screen without a
+# window manager. Leaves the last screenshot in $work/menu.png.
+exit_by_menu() {
+    local pid=$1 window=$2 menu_y=$3 X Y WIDTH HEIGHT SCREEN
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 5))
+    xdotool windowfocus "$window" 2>/dev/null || true
+    sleep 0.2
+    xdotool key alt+g
+    sleep 0.5
+    import -window root "$work/menu.png"
+    xdotool key e
+    if ! program_ended "$pid" 50; then
+        echo "the keyboard did not open the menu; clicking Game instead"
+        xdotool key Escape
+        xdotool mousemove $((X + 20)) "$menu_y" click 1
+        sleep 0.5
+        import -window root "$work/menu.png"
+        xdotool key e
+        program_ended "$pid" 50 || fail "the program is still running after Game > Exit"
+    fi
+}
