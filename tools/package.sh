@@ -57,7 +57,7 @@ if [ "$twice" = yes ]; then
 fi
 rm -rf "$work"
 
-deb="$dist/tollvane_${version}_${arch}.deb"
-echo "== lintian $deb"
-lintian --display-info --fail-on error,warning "$deb"
-echo "package.sh: $deb is built and lintian-clean"
+# The game's package and its debug symbols' package.
+echo "== lintian"
+lintian --display-info --fail-on error,warning "$dist"/*.deb
+echo "package.sh: $dist/tollvane_${version}_${arch}.deb is built and lintian-clean"
