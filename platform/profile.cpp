@@ -1,6 +1,6 @@
 // Settings files in the classic initialisation format, kept in the user's configuration
 // directory. A write changes one key and leaves every other line as it was; copies of the
-// program that write at once take turns on a lock and replace the file whole.
+// program that write at once take turns on a lock of the file and replace it whole.
 #include "platform/core.h"
 
 #include <fcntl.h>
@@ -18,8 +18,10 @@
 namespace {
 
 struct IniText {
-    std::vector<std::string> lines;  // without line ends
-    bool crlf = false;
+    // Each line without its line feed, but with its carriage return if it had one: every line
+    // keeps the line end it came with, however the file mixes them.
+    std::vector<std::string> lines;
+    bool crlf = false;  // the first line ended in CR LF: lines written anew do too
 };
 
 std::string Trim(const std::string& s) {
@@ -56,21 +58,23 @@ IniText Parse(const std::string& contents) {
         std::size_t end = contents.find('\n', start);
         if (end == std::string::npos) end = contents.size();
         std::string line = contents.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-            if (ini.lines.empty()) ini.crlf = true;
-        }
+        if (ini.lines.empty()) ini.crlf = !line.empty() && line.back() == '\r';
         ini.lines.push_back(line);
         start = end + 1;
     }
     return ini;
 }
 
+// A line written anew, with the line end of the file's first line.
+std::string NewLine(const IniText& ini, const std::string& text) {
+    return ini.crlf ? text + "\r" : text;
+}
+
 std::string Join(const IniText& ini) {
     std::string out;
     for (const std::string& line : ini.lines) {
         out += line;
-        out += ini.crlf ? "\r\n" : "\n";
+        out += '\n';
     }
     return out;
 }
@@ -146,18 +150,26 @@ bool ParseNumber(const std::string& text, UINT* out) {
     return true;
 }
 
-// Holds the lock beside the settings file while it lives.
+// Holds the lock on the settings file itself while it lives, so that nothing is left beside
+// it. A write puts a new file in the old one's place, so a lock taken on the file that was
+// there before is no lock any more: take it again until the locked file is the one in place.
 class ProfileLock {
 public:
     explicit ProfileLock(const std::string& path) {
-        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        while (flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                close(fd_);
-                fd_ = -1;
-                return;
+        for (;;) {
+            fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0) return;
+            int locked = 0;
+            while ((locked = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
             }
+            struct stat held;
+            struct stat current;
+            if (locked == 0 && fstat(fd_, &held) == 0 && stat(path.c_str(), &current) == 0 &&
+                held.st_dev == current.st_dev && held.st_ino == current.st_ino)
+                return;
+            close(fd_);
+            fd_ = -1;
+            if (locked != 0) return;
         }
     }
     ~ProfileLock() {
@@ -231,20 +243,22 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
             if (at < 0) return TRUE;
             ini.lines.erase(ini.lines.begin() + at);
         } else if (at >= 0) {
+            std::string& line = ini.lines[static_cast<std::size_t>(at)];
             std::string written;
-            Entry(ini.lines[static_cast<std::size_t>(at)], &written, nullptr);
-            ini.lines[static_cast<std::size_t>(at)] = written + "=" + value;
+            Entry(line, &written, nullptr);
+            const bool cr = line.back() == '\r';  // an entry is never empty
+            line = written + "=" + value + (cr ? "\r" : "");
         } else {
             // A new key goes after the section's last entry, before any blank lines.
             std::size_t end = SectionEnd(ini, header);
             while (end > static_cast<std::size_t>(header) + 1 && Trim(ini.lines[end - 1]).empty()) --end;
-            ini.lines.insert(ini.lines.begin() + static_cast<long>(end), std::string(key) + "=" + value);
+            ini.lines.insert(ini.lines.begin() + static_cast<long>(end), NewLine(ini, std::string(key) + "=" + value));
         }
     } else {
         if (!value) return TRUE;
-        if (!ini.lines.empty() && !Trim(ini.lines.back()).empty()) ini.lines.push_back("");
-        ini.lines.push_back("[" + std::string(section) + "]");
-        ini.lines.push_back(std::string(key) + "=" + value);
+        if (!ini.lines.empty() && !Trim(ini.lines.back()).empty()) ini.lines.push_back(NewLine(ini, ""));
+        ini.lines.push_back(NewLine(ini, "[" + std::string(section) + "]"));
+        ini.lines.push_back(NewLine(ini, std::string(key) + "=" + value));
     }
     return ReplaceFileContents(path, Join(ini)) ? TRUE : FALSE;
 }

@@ -84,6 +84,13 @@ TEST_F(SettingsTest, AWriteChangesOneKeyAndKeepsEverythingElse) {
     Write("[a]\r\nx=1\r\n");
     EXPECT_TRUE(WritePrivateProfileString("a", "x", "2", "deckery.ini"));
     EXPECT_EQ(Read(), "[a]\r\nx=2\r\n");
+    // A file that mixes them keeps each line's own; new lines take the first line's.
+    Write("[a]\r\nx=1\ny=2\r\nz=3\n[b]\nk=v");
+    EXPECT_TRUE(WritePrivateProfileString("a", "y", "5", "deckery.ini"));
+    EXPECT_EQ(Read(), "[a]\r\nx=1\ny=5\r\nz=3\n[b]\nk=v\n");
+    EXPECT_TRUE(WritePrivateProfileString("b", "w", "1", "deckery.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("c", "q", "0", "deckery.ini"));
+    EXPECT_EQ(Read(), "[a]\r\nx=1\ny=5\r\nz=3\n[b]\nk=v\nw=1\r\n\r\n[c]\r\nq=0\r\n");
 }
 
 TEST_F(SettingsTest, TheFirstWriteMakesTheFolderAndTheFile) {
@@ -91,11 +98,10 @@ TEST_F(SettingsTest, TheFirstWriteMakesTheFolderAndTheFile) {
     EXPECT_EQ(Read(), "[tollva_f]\nVariation=2\n");
     EXPECT_TRUE(WritePrivateProfileString("more", "k", "v", "deckery.ini"));
     EXPECT_EQ(Read(), "[tollva_f]\nVariation=2\n\n[more]\nk=v\n");
-    // Nothing but the file and its lock lies in the folder.
+    // Nothing but the file lies in the folder: no lock, no temporary file.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir / "tollvane")) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"deckery.ini", "deckery.ini.lock"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"deckery.ini"}));
 }
 
 TEST_F(SettingsTest, BadArgumentsAndUnwritablePlacesFail) {
@@ -140,6 +146,8 @@ TEST_F(SettingsTest, TwoCopiesWritingAtOnceLoseNothing) {
         }
     }
     EXPECT_EQ(GetPrivateProfileInt("keep", "this", 0, "deckery.ini"), 1u);
+    // The copies took turns on the file itself: nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "tollvane"), fs::directory_iterator()), 1);
 }
 
 }  // namespace
