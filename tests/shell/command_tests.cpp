@@ -14,6 +14,7 @@
 #include "table/geometry.h"
 
 #include <cstring>
+#include <fstream>
 
 using namespace testing_platform;
 
@@ -177,6 +178,37 @@ TEST_F(ShellTest, UnknownCommandNumbersDoNothing) {
     EXPECT_TRUE(MessageBoxes().empty());
     EXPECT_TRUE(HelpCalls().empty());
     EXPECT_TRUE(IsWindow(mainWindow));
+}
+
+// The help file says the column rules as they are: no sentence about an empty column may
+// read as if only some cards could go there, since any card may.
+TEST_F(ShellTest, HelpFileSaysAnyCardMayGoToAnEmptyColumn) {
+    std::ifstream in(TOLLVANE_HELP_FILE, std::ios::binary);
+    ASSERT_TRUE(in) << TOLLVANE_HELP_FILE;
+    std::string text;
+    bool inTag = false;
+    bool space = false;
+    for (char ch; in.get(ch);) {
+        if (ch == '<' || ch == '>') {
+            inTag = ch == '<';
+            continue;
+        }
+        if (inTag) continue;
+        const bool blank = ch == ' ' || ch == '\n' || ch == '\r' || ch == '\t';
+        if (blank && !space) text += ' ';
+        if (!blank) text += ch;
+        space = blank;
+    }
+    EXPECT_NE(text.find("Any card may be put into an empty column."), std::string::npos);
+    int mentions = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('.', start)) != std::string::npos; start = end + 1) {
+        const std::string sentence = text.substr(start, end - start);
+        if (sentence.find("empty column") == std::string::npos) continue;
+        ++mentions;
+        EXPECT_EQ(sentence.find("only"), std::string::npos) << sentence;
+    }
+    EXPECT_GE(mentions, 2);
 }
 
 // Help asks the viewer for the help file's index; About opens its box.

@@ -175,6 +175,26 @@ TEST_F(ShellTest, AboutBoxEndsWithOneEveryWay) {
     }
 }
 
+// The box's procedure tells the dialog manager it handled a command only for its own OK.
+TEST_F(ShellTest, AboutBoxClaimsOnlyItsOkCommand) {
+    StartProgram();
+    struct Case {
+        WPARAM command;
+        BOOL handled;
+    };
+    const Case cases[] = {{IDC_ABOUT_OK, TRUE}, {IDOK, FALSE}, {IDCANCEL, FALSE}, {0, FALSE}, {101, FALSE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        BOOL handled = -1;
+        SetDialogScript([&](HWND dialog, const std::string&) {
+            handled = ABOUTDLG(dialog, WM_COMMAND, c.command, 0);
+            EXPECT_FALSE(IsDialogOpen(dialog)) << "every command still closes the box";
+        });
+        EXPECT_EQ(RunDialog("ABOUTDLG", ABOUTDLG, 0), 1);
+        EXPECT_EQ(handled, c.handled);
+    }
+}
+
 // A dialog that cannot be shown gives -1 and leaves nothing behind.
 TEST_F(ShellTest, RunDialogGivesMinusOneWhenNoDialogCanBeShown) {
     StartProgram();
