@@ -114,6 +114,18 @@ void ClickControl(Window& control) {
     }
 }
 
+std::size_t WholeCharacters(const std::string& text, std::size_t bytes) {
+    if (bytes >= text.size()) return text.size();
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    // The character the cut falls in starts at most three bytes back; stray bytes are no
+    // character, and a cut falls between them as between any other bytes.
+    std::size_t start = bytes;
+    while (start > 0 && bytes - start < 3 && continuation(start)) --start;
+    unsigned char lead = static_cast<unsigned char>(text[start]);
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return start < bytes && start + length > bytes ? start : bytes;
+}
+
 int CommandForEnter(Window& dialog) {
     Window* focused = FindWindowRecord(focusWindow);
     if (focused && focused->parent == dialog.hwnd && IsPushButton(*focused)) return focused->ctl.id;
@@ -130,7 +142,7 @@ std::string TypedText(const Window& edit, const std::string& typed, int* caret) 
     std::string text = c.text;
     text.erase(static_cast<std::size_t>(c.selStart), static_cast<std::size_t>(c.selEnd - c.selStart));
     int room = std::max(0, c.limit - static_cast<int>(text.size()));
-    std::string accepted = typed.substr(0, static_cast<std::size_t>(room));
+    std::string accepted = typed.substr(0, WholeCharacters(typed, static_cast<std::size_t>(room)));
     text.insert(static_cast<std::size_t>(c.selStart), accepted);
     if (caret) *caret = c.selStart + static_cast<int>(accepted.size());
     return text;

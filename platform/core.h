@@ -205,6 +205,9 @@ void SetTextOf(Window& w, const std::string& text);
 int CommandForEnter(Window& dialog);
 void ClickControl(Window& control);  // the automatic buttons' own change
 HWND FocusedWindow();
+// How many of the first `bytes` bytes of `text` hold whole characters: a UTF-8 character that
+// does not fit whole is left out, so a text cut there is still good UTF-8.
+std::size_t WholeCharacters(const std::string& text, std::size_t bytes);
 // Typing as a person does: replaces the selection, keeps to the limit, caret after it.
 std::string TypedText(const Window& edit, const std::string& typed, int* caret);
 void ForgetFocus(HWND hwnd);

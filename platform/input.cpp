@@ -141,7 +141,8 @@ void InputEditText(HWND edit, const std::string& text) {
     if (!c || c->builtin != Builtin::Edit) return;
     bool cut = static_cast<int>(text.size()) > c->ctl.limit && text.size() > c->ctl.text.size();
     std::string kept = text;
-    if (cut) kept.resize(static_cast<std::size_t>(std::max<int>(c->ctl.limit, static_cast<int>(c->ctl.text.size()))));
+    // The limit counts bytes, of whole characters only.
+    if (cut) kept.resize(WholeCharacters(text, static_cast<std::size_t>(std::max<int>(c->ctl.limit, static_cast<int>(c->ctl.text.size())))));
     c->ctl.text = kept;
     int length = static_cast<int>(kept.size());
     c->ctl.selStart = std::min(c->ctl.selStart, length);

@@ -130,7 +130,8 @@ int GetWindowText(HWND hwnd, char* buffer, int size) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || !buffer || size <= 0) return 0;
     const std::string& text = w->Text();
-    int n = std::min(static_cast<int>(text.size()), size - 1);
+    // A buffer too short for the whole text gets the characters that fit whole.
+    int n = static_cast<int>(WholeCharacters(text, static_cast<std::size_t>(size - 1)));
     std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
     buffer[n] = '\0';
     return n;

@@ -152,6 +152,40 @@ TEST_F(DialogsTest, EditFieldKeepsToItsLimitAndTypingReplacesTheSelection) {
     });
 }
 
+// The limit and a short buffer count bytes, but never keep part of a character: what is cut
+// stays good UTF-8.
+TEST_F(DialogsTest, LimitsCutBeforeACharacterThatDoesNotFitWhole) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::size_t kept;      // bytes the field keeps under a limit of 80
+        std::size_t buffered;  // bytes an 80-byte buffer gets (79 and the NUL at most)
+    };
+    const Case cases[] = {
+        {"two-byte at the buffer's end", std::string(78, 'a') + "\xC3\xA9", 80, 78},
+        {"two-byte past the limit", std::string(79, 'a') + "\xC3\xA9", 79, 79},
+        {"three-byte across the limit", std::string(78, 'a') + "\xE2\x82\xAC", 78, 78},
+        {"four-byte in the buffer", std::string(75, 'a') + "\xF0\x9F\x82\xA1" + "bb", 80, 79},
+        {"four-byte across the buffer's end", std::string(76, 'a') + "\xF0\x9F\x82\xA1", 80, 76},
+        {"stray continuation bytes cut as bytes", std::string(78, '\x80') + "\x80\x80", 80, 79},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Run("EditDlg", [&](HWND d, const std::string&) {
+            SendDlgItemMessage(d, 100, EM_LIMITTEXT, 80, 0);
+            SetDlgItemText(d, 100, "");
+            TypeText(d, 100, c.typed);
+            char whole[200];
+            EXPECT_EQ(GetDlgItemText(d, 100, whole, sizeof whole), static_cast<int>(c.kept));
+            EXPECT_EQ(std::string(whole), c.typed.substr(0, c.kept));
+            char buffer[80];
+            EXPECT_EQ(GetDlgItemText(d, 100, buffer, sizeof buffer), static_cast<int>(c.buffered));
+            EXPECT_EQ(std::string(buffer), c.typed.substr(0, c.buffered));
+            ClickButton(d, 102);
+        });
+    }
+}
+
 TEST_F(DialogsTest, InitDialogGetsTheParameterAndTheDialogIsSizedInDialogUnits) {
     RECT dialogRect{}, client{}, control{};
     Run("ChoiceDlg", [&](HWND d, const std::string&) {

@@ -194,6 +194,21 @@ TEST_F(SaveLoadTest, EightyCharactersCanBeTypedAndSeventyNineAreKept) {
     EXPECT_TRUE(Exists(std::string(79, 'n')));
 }
 
+// 78 letters and an e acute make 80 bytes: the field holds them, but the name keeps only
+// the letters, as half a character would make a name the file system shows as garbage.
+TEST_F(SaveLoadTest, TheNameLimitNeverSplitsACharacter) {
+    PlayGame(1);
+    const std::string name = std::string(78, 'n') + "\xC3\xA9";
+    Command(IDM_SAVE, [&](HWND dialog) {
+        SetDlgItemText(dialog, ID_NAME, "");
+        testing_platform::TypeText(dialog, ID_NAME, name + "\xC3\xA9");
+        EXPECT_EQ(Text(dialog, ID_NAME), name);
+        testing_platform::ClickButton(dialog, ID_OK);
+    });
+    EXPECT_EQ(std::string(fileName), std::string(78, 'n'));
+    EXPECT_TRUE(Exists(std::string(78, 'n')));
+}
+
 TEST_F(SaveLoadTest, CancelCloseEnterAndEscapeDoNothing) {
     PlayGame(3);
     SetFileName("earlier.sav");
