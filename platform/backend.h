@@ -220,6 +220,13 @@ void InputButton(HWND control);
 // id) or IDCANCEL to its procedure; nothing closes by itself. The backend must keep Qt's
 // own dialog handling of these keys (accept/reject) from running.
 void InputDialogKey(HWND dialog, bool enter);
+// Tab or Shift+Tab in a dialog, or an arrow key on one of its automatic radio buttons, with the
+// keyboard focus on `from` (a control, or the dialog itself). Tab moves the focus to the next
+// tab stop, landing on the checked button of a radio group; an arrow moves it to the next or
+// previous button of the group, wrapping, and checks it, telling the procedure as a click
+// does. The backend passes the arrow keys of the other controls on to them.
+enum class DialogMove { NextTab, PreviousTab, NextInGroup, PreviousInGroup };
+void InputDialogMove(HWND from, DialogMove move);
 // The person edited an edit field; the core keeps at most its limit and calls ChildChanged
 // when it had to cut the text.
 void InputEditText(HWND edit, const std::string& text);

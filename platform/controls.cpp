@@ -28,26 +28,62 @@ void ClampSelection(backend::ChildWindow& c) {
     if (c.selStart > c.selEnd) std::swap(c.selStart, c.selEnd);
 }
 
-// The automatic radio buttons that share a group with `control`: a group runs from a control
-// marked WS_GROUP up to the next control so marked.
-void ClearRestOfGroup(Window& control) {
+bool IsRadio(const Window* w) {
+    return w && w->ctl.kind == backend::ChildKind::RadioButton;
+}
+
+// Where a control stands among its dialog's children, and the group it belongs to: a group
+// runs from a control marked WS_GROUP up to the next control so marked, [first, end).
+struct GroupPlace {
+    const std::vector<HWND>* list = nullptr;
+    std::size_t index = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+bool FindGroupPlace(const Window& control, GroupPlace* place) {
     Window* dialog = FindWindowRecord(control.parent);
-    if (!dialog) return;
+    if (!dialog) return false;
     const std::vector<HWND>& list = dialog->children;
     auto at = std::find(list.begin(), list.end(), control.hwnd);
-    if (at == list.end()) return;
-    std::size_t index = static_cast<std::size_t>(at - list.begin());
-    std::size_t first = index;
-    while (first > 0) {
-        Window* c = FindWindowRecord(list[first]);
+    if (at == list.end()) return false;
+    place->list = &list;
+    place->index = static_cast<std::size_t>(at - list.begin());
+    place->first = place->index;
+    while (place->first > 0) {
+        Window* c = FindWindowRecord(list[place->first]);
         if (c && (c->style & WS_GROUP)) break;
-        --first;
+        --place->first;
     }
-    for (std::size_t i = first; i < list.size(); ++i) {
-        Window* c = FindWindowRecord(list[i]);
-        if (!c) continue;
-        if (i > first && (c->style & WS_GROUP)) break;
-        if (c != &control && c->ctl.kind == backend::ChildKind::RadioButton && c->ctl.checked) {
+    place->end = place->first + 1;
+    while (place->end < list.size()) {
+        Window* c = FindWindowRecord(list[place->end]);
+        if (c && (c->style & WS_GROUP)) break;
+        ++place->end;
+    }
+    return true;
+}
+
+bool SameRadioGroup(const Window& a, const Window& b) {
+    GroupPlace place;
+    if (!IsRadio(&a) || !IsRadio(&b) || a.parent != b.parent || !FindGroupPlace(a, &place)) return false;
+    for (std::size_t i = place.first; i < place.end; ++i) {
+        if ((*place.list)[i] == b.hwnd) return true;
+    }
+    return false;
+}
+
+bool TakesFocus(const Window* w) {
+    return w && w->ctl.visible && w->ctl.enabled;
+}
+
+// The automatic radio buttons that share a group with `control`.
+void ClearRestOfGroup(Window& control) {
+    GroupPlace place;
+    if (!FindGroupPlace(control, &place)) return;
+    for (std::size_t i = place.first; i < place.end; ++i) {
+        Window* c = FindWindowRecord((*place.list)[i]);
+        if (c && c != &control && IsRadio(c) && c->ctl.checked) {
             c->ctl.checked = false;
             ChildStateChanged(*c);
         }
@@ -124,6 +160,47 @@ std::size_t WholeCharacters(const std::string& text, std::size_t bytes) {
     unsigned char lead = static_cast<unsigned char>(text[start]);
     std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     return start < bytes && start + length > bytes ? start : bytes;
+}
+
+HWND NextInRadioGroup(const Window& control, bool forward) {
+    GroupPlace place;
+    if (!IsRadio(&control) || !FindGroupPlace(control, &place)) return nullptr;
+    const std::size_t count = place.end - place.first;
+    for (std::size_t step = 1; step < count; ++step) {
+        std::size_t offset = (place.index - place.first + (forward ? step : count - step)) % count;
+        Window* c = FindWindowRecord((*place.list)[place.first + offset]);
+        if (IsRadio(c) && TakesFocus(c)) return c->hwnd;
+    }
+    return nullptr;
+}
+
+HWND NextTabStop(const Window& dialog, HWND from, bool forward) {
+    const std::vector<HWND>& list = dialog.children;
+    const std::size_t count = list.size();
+    if (count == 0) return nullptr;
+    Window* current = FindWindowRecord(from);
+    auto at = std::find(list.begin(), list.end(), from);
+    // From the dialog itself (nothing focused), the first stop forward, the last one back.
+    std::size_t index = at == list.end() ? (forward ? count - 1 : 0) : static_cast<std::size_t>(at - list.begin());
+    for (std::size_t step = 1; step <= count; ++step) {
+        std::size_t i = (index + (forward ? step : count - step)) % count;
+        Window* c = FindWindowRecord(list[i]);
+        if (!c || !(c->style & WS_TABSTOP) || !TakesFocus(c)) continue;
+        // A group of radio buttons is one stop: leaving it skips its other buttons, and
+        // coming into it lands on the button that is checked.
+        if (current && SameRadioGroup(*current, *c)) continue;
+        if (IsRadio(c) && !c->ctl.checked) {
+            GroupPlace place;
+            if (FindGroupPlace(*c, &place)) {
+                for (std::size_t g = place.first; g < place.end; ++g) {
+                    Window* r = FindWindowRecord((*place.list)[g]);
+                    if (IsRadio(r) && r->ctl.checked && TakesFocus(r)) return r->hwnd;
+                }
+            }
+        }
+        return c->hwnd;
+    }
+    return nullptr;
 }
 
 int CommandForEnter(Window& dialog) {

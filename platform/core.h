@@ -203,6 +203,13 @@ LRESULT ControlProc(Window& w, UINT message, WPARAM wParam, LPARAM lParam);
 void ChildStateChanged(Window& w);  // tells the backend, if it knows the control
 void SetTextOf(Window& w, const std::string& text);
 int CommandForEnter(Window& dialog);
+// The arrow keys on an automatic radio button: the next (or previous) one of its group that
+// can take the focus, wrapping within the group; null when there is no other.
+HWND NextInRadioGroup(const Window& control, bool forward);
+// Tab and Shift+Tab from `from` (a control, or the dialog itself): the next (or previous)
+// control marked WS_TABSTOP, a group of radio buttons counting as one stop at its checked
+// button; null when there is none.
+HWND NextTabStop(const Window& dialog, HWND from, bool forward);
 void ClickControl(Window& control);  // the automatic buttons' own change
 HWND FocusedWindow();
 // How many of the first `bytes` bytes of `text` hold whole characters: a UTF-8 character that

@@ -135,6 +135,20 @@ void InputDialogKey(HWND dialog, bool enter) {
     SendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), 0);
 }
 
+void InputDialogMove(HWND from, DialogMove move) {
+    if (!InputAllowedNow()) return;
+    Window* w = FindWindowRecord(from);
+    Window* d = w && w->IsDialog() ? w : LiveControl(from) ? FindWindowRecord(w->parent) : nullptr;
+    if (!d || !d->IsDialog() || d->dlg.ended || !AcceptsInput(d->hwnd)) return;
+    if (move == DialogMove::NextTab || move == DialogMove::PreviousTab) {
+        if (HWND next = NextTabStop(*d, from, move == DialogMove::NextTab)) SetFocus(next);
+        return;
+    }
+    if (w == d) return;
+    // Reaching a radio button with an arrow is choosing it: the same as a click on it.
+    if (HWND next = NextInRadioGroup(*w, move == DialogMove::NextInGroup)) InputButton(next);
+}
+
 void InputEditText(HWND edit, const std::string& text) {
     if (!InputAllowedNow()) return;
     Window* c = LiveControl(edit);

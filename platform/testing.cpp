@@ -148,6 +148,30 @@ void PressEscape(HWND dialog) {
     core::InputDialogKey(dialog, false);
 }
 
+namespace {
+
+// What a key goes to: the focused control when it is one of this dialog's, else the dialog.
+HWND KeyTarget(HWND dialog) {
+    HWND focus = GetFocus();
+    Window* c = FindWindowRecord(focus);
+    return c && c->parent == dialog ? focus : dialog;
+}
+
+}  // namespace
+
+void PressTab(HWND dialog, bool forward) {
+    Simulation s;
+    core::InputDialogMove(KeyTarget(dialog), forward ? core::DialogMove::NextTab : core::DialogMove::PreviousTab);
+}
+
+void PressArrow(HWND dialog, bool forward) {
+    HWND target = KeyTarget(dialog);
+    Window* c = FindWindowRecord(target);
+    if (!c || c->ctl.kind != backend::ChildKind::RadioButton) return;  // the others keep their arrows
+    Simulation s;
+    core::InputDialogMove(target, forward ? core::DialogMove::NextInGroup : core::DialogMove::PreviousInGroup);
+}
+
 void CloseFromTitleBar(HWND dialog) {
     Simulation s;
     core::InputClose(dialog);

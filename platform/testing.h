@@ -42,6 +42,10 @@ void ClickButton(HWND dialog, int id);      // as a mouse click: automatic butto
 void PressEnter(HWND dialog);               // the dialog manager's Enter
 void PressEscape(HWND dialog);              // the dialog manager's Escape (IDCANCEL)
 void CloseFromTitleBar(HWND dialog);        // WM_CLOSE
+// The dialog manager's Tab (Shift+Tab when !forward) and Down (Up) arrow, from the control
+// that has the focus; the arrows act on automatic radio buttons only.
+void PressTab(HWND dialog, bool forward = true);
+void PressArrow(HWND dialog, bool forward = true);
 void TypeText(HWND dialog, int id, const std::string& text);  // as typed: the limit holds
 
 struct MessageBoxRecord {

@@ -1,5 +1,6 @@
 // The dialog window: modal over its owner, of the template's fixed size, and closing only
-// when the core ends it. Enter, Escape and the close button are reported, never acted on.
+// when the core ends it. Enter, Escape, Tab, the arrows on radio buttons and the close button
+// are reported, never acted on.
 #include "platform/qt/native_widgets.h"
 
 #include <QCloseEvent>
@@ -41,12 +42,48 @@ bool DialogWindow::DialogKey(QKeyEvent* event) {
     return true;
 }
 
+// Tab and Shift+Tab anywhere, and the arrow keys on a radio button, move the focus as the
+// core says: Qt's own focus chain knows nothing of groups and checked buttons. The arrows
+// of other controls are theirs (an edit field moves its caret with them).
+bool DialogWindow::MoveKey(HWND from, QKeyEvent* event) {
+    const Qt::KeyboardModifiers chord = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (!from || chord != Qt::NoModifier)
+        return false;
+    core::DialogMove move;
+    switch (event->key()) {
+    case Qt::Key_Tab:
+        move = event->modifiers() & Qt::ShiftModifier ? core::DialogMove::PreviousTab : core::DialogMove::NextTab;
+        break;
+    case Qt::Key_Backtab:
+        move = core::DialogMove::PreviousTab;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Left: {
+        const NativeChild* child = FindChild(from);
+        if (!child || child->record->kind != backend::ChildKind::RadioButton)
+            return false;
+        const bool forward = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+        move = forward ? core::DialogMove::NextInGroup : core::DialogMove::PreviousInGroup;
+        break;
+    }
+    default:
+        return false;
+    }
+    Report(from, [from, move] { core::InputDialogMove(from, move); });
+    event->accept();
+    return true;
+}
+
 // Installed on every control, so that a focused button or edit field never clicks or
 // finishes anything by itself on Enter.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return DialogKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return DialogKey(key) || MoveKey(HandleOf(watched), key);
+    }
     case QEvent::FocusIn:
         // A focus change the core made itself is not news to it.
         if (!InBackendCall()) {
@@ -58,6 +95,13 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// Tab with no control focused comes to the dialog itself, before its key handler.
+bool DialogWindow::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && MoveKey(topLevel->record->hwnd, static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::event(event);
 }
 
 // QDialog's own handling would click the default button or reject the dialog.

@@ -50,6 +50,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -57,6 +58,7 @@ protected:
 
 private:
     bool DialogKey(QKeyEvent* event);
+    bool MoveKey(HWND from, QKeyEvent* event);
     NativeTopLevel* topLevel;
 };
 

@@ -2,6 +2,7 @@
 // buttons, edit limits, modality over the owner, and message boxes.
 #include "tests/platform/layer_fixture.h"
 
+#include <functional>
 #include <string>
 
 using namespace testing_platform;
@@ -122,6 +123,44 @@ TEST_F(DialogsTest, AutomaticRadioButtonsClearTheirGroupOnly) {
     });
     // Every click told the procedure its control's id.
     EXPECT_EQ(Commands(), (std::vector<WPARAM>{110, 101, 111, 106, 106}));
+}
+
+// The arrow keys on a radio button choose the next one of its group, wrapping inside the
+// group, and tell the procedure as a click does; Tab treats a group as one stop, landing on
+// its checked button.
+TEST_F(DialogsTest, ArrowsChooseWithinARadioGroupAndTabLandsOnItsCheckedButton) {
+    Run("ChoiceDlg", [&](HWND d, const std::string&) {
+        SendDlgItemMessage(d, 101, BM_SETCHECK, 1, 0);
+        SetFocus(GetDlgItem(d, 101));
+        const struct Step {
+            const char* what;
+            std::function<void()> press;
+            int focus;
+            int checked;  // the checked button of the first group
+        } steps[] = {
+            {"down", [&] { PressArrow(d); }, 102, 102},
+            {"down wraps within the group", [&] { PressArrow(d); }, 100, 100},
+            {"up wraps back", [&] { PressArrow(d, false); }, 102, 102},
+            {"tab leaves the group, past the next one without a stop", [&] { PressTab(d); }, 106, 102},
+            {"an arrow on a check box moves nothing", [&] { PressArrow(d); }, 106, 102},
+            {"shift+tab comes back to the checked button", [&] { PressTab(d, false); }, 102, 102},
+            {"from the last stop", [&] { SetFocus(GetDlgItem(d, 104)); }, 104, 102},
+            {"tab wraps into the group at its checked button", [&] { PressTab(d); }, 102, 102},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.press();
+            EXPECT_EQ(GetFocus(), GetDlgItem(d, s.focus));
+            for (int id : {100, 101, 102}) EXPECT_EQ(Checked(d, id), id == s.checked) << id;
+        }
+        // The second group keeps to itself.
+        SetFocus(GetDlgItem(d, 110));
+        PressArrow(d);
+        EXPECT_TRUE(Checked(d, 111));
+        EXPECT_TRUE(Checked(d, 102));
+        ClickButton(d, 104);
+    });
+    EXPECT_EQ(Commands(), (std::vector<WPARAM>{102, 100, 102, 111, 104}));
 }
 
 TEST_F(DialogsTest, EditFieldKeepsToItsLimitAndTypingReplacesTheSelection) {

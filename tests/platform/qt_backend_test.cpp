@@ -105,6 +105,8 @@ void InputButton(HWND control) {
 
 void InputDialogKey(HWND dialog, bool enter) { Record("key", dialog, 0, 0, enter); }
 
+void InputDialogMove(HWND from, DialogMove move) { Record("move", from, static_cast<int>(move)); }
+
 void InputEditText(HWND edit, const std::string& text) {
     Record("text", edit, 0, 0, false, text);
     childRecords[edit]->text = text;
@@ -293,6 +295,54 @@ TEST_F(QtBackendTest, AutomaticButtonsShowOnlyWhatTheCoreDecides) {
     EXPECT_TRUE(static_cast<QRadioButton*>(Widget(other))->isChecked());
     EXPECT_TRUE(static_cast<QRadioButton*>(Widget(first.hwnd))->isChecked());
     EXPECT_EQ(CallsOf("button").size(), 3u);
+}
+
+// Qt's own focus chain knows no groups: Tab and the arrows on a radio button must reach the
+// core and move nothing by themselves; the arrows of an edit field or a push button stay theirs.
+TEST_F(QtBackendTest, TabAndTheArrowsOnRadioButtonsAreTheCores) {
+    HWND main = MakeMain(300, 200);
+    HWND dialog = MakeDialog(main, 200, 120);
+    HWND radio = AddChild(dialog, ChildKind::RadioButton, "&One", {10, 10, 150, 30}).hwnd;
+    AddChild(dialog, ChildKind::RadioButton, "&Two", {10, 30, 150, 50});
+    HWND push = AddChild(dialog, ChildKind::PushButton, "&Go", {10, 60, 70, 84}).hwnd;
+    HWND edit = AddChild(dialog, ChildKind::Edit, "abc", {80, 60, 180, 84}).hwnd;
+    Show(main);
+    Show(dialog);
+    using Move = core::DialogMove;
+    struct Case {
+        HWND target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int move;  // -1: nothing reported
+    };
+    const Case cases[] = {
+        {radio, Qt::Key_Down, Qt::NoModifier, static_cast<int>(Move::NextInGroup)},
+        {radio, Qt::Key_Right, Qt::NoModifier, static_cast<int>(Move::NextInGroup)},
+        {radio, Qt::Key_Up, Qt::NoModifier, static_cast<int>(Move::PreviousInGroup)},
+        {radio, Qt::Key_Left, Qt::NoModifier, static_cast<int>(Move::PreviousInGroup)},
+        {radio, Qt::Key_Tab, Qt::NoModifier, static_cast<int>(Move::NextTab)},
+        {push, Qt::Key_Backtab, Qt::ShiftModifier, static_cast<int>(Move::PreviousTab)},
+        {edit, Qt::Key_Tab, Qt::NoModifier, static_cast<int>(Move::NextTab)},
+        {edit, Qt::Key_Left, Qt::NoModifier, -1},
+        {push, Qt::Key_Down, Qt::NoModifier, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " on " + std::to_string(reinterpret_cast<std::uintptr_t>(c.target)));
+        backend::FocusChild(c.target);
+        Deliver();
+        calls.clear();
+        QTest::keyClick(Widget(c.target), c.key, c.modifiers);
+        Deliver();
+        const std::vector<Call> moves = CallsOf("move");
+        if (c.move < 0) {
+            EXPECT_TRUE(moves.empty());
+            continue;
+        }
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].hwnd, c.target);
+        EXPECT_EQ(moves[0].a, c.move);
+        EXPECT_TRUE(Widget(c.target)->hasFocus()) << "the focus moves only when the core says";
+    }
 }
 
 TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEchoed) {

@@ -117,6 +117,37 @@ TEST_F(ShellTest, VariationsDialogTakesItsChoiceOnlyWithNewOrRestart) {
     }
 }
 
+// The arrow keys choose the rule as clicks do, staying among the three rule buttons; Tab
+// leaves them for the check box and Shift+Tab comes back to the rule chosen.
+TEST_F(ShellTest, ArrowKeysChooseTheRuleInTheVariationsDialog) {
+    StartProgram();
+    variation = 1;
+    std::vector<int> chosen;
+    SetDialogScript([&](HWND dialog, const std::string&) {
+        auto checkedRule = [&] {
+            for (const int id : {100, 101, 102})
+                if (Checked(dialog, id)) return id;
+            return 0;
+        };
+        PressArrow(dialog);
+        chosen.push_back(checkedRule());
+        PressArrow(dialog);
+        chosen.push_back(checkedRule());
+        PressArrow(dialog, false);
+        chosen.push_back(checkedRule());
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 102));
+        PressTab(dialog);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 106));
+        PressTab(dialog, false);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 102));
+        ClickButton(dialog, 103);
+    });
+    EXPECT_EQ(RunDialog("OPTIONDLG", OPTIONDLG, 0), 1);
+    EXPECT_EQ(chosen, (std::vector<int>{102, 100, 102}));
+    EXPECT_EQ(variation, 2);
+    EXPECT_NE(SettingsFile().find("Variation=2\n"), std::string::npos) << SettingsFile();
+}
+
 // Restart from the dialog after another rule: the same deck under the new rule, unscored.
 TEST_F(ShellTest, VariationsRestartDealsTheSameDeckUnderTheNewRule) {
     StartProgram();
