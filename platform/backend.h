@@ -83,6 +83,9 @@ struct TopLevelWindow {
     int clientWidth = 0;       // client area in pixels, menu bar excluded
     int clientHeight = 0;
     const std::vector<MenuItem>* menu = nullptr;  // menu bar, or null
+    // Windows with a sizing frame: the smallest client area the person may size it to.
+    int minClientWidth = 0;
+    int minClientHeight = 0;
     // The client area's pixels (QImage::Format_RGB32, clientWidth x clientHeight); null for
     // dialogs. The core may replace the image on a resize: read it at every paint.
     const QImage* backing = nullptr;
@@ -180,8 +183,9 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
 void ShowCursorShape(const std::string& name);
 
 // Opens (or raises) a help viewer window on the file at `path`, which exists; the file is
-// HTML or plain text. Returns false when it cannot be shown.
-bool ShowHelp(const std::string& path);
+// HTML or plain text. It opens centred over `over` (may be null) and wholly on the screen.
+// Returns false when it cannot be shown.
+bool ShowHelp(HWND over, const std::string& path);
 void CloseHelp();  // closes the viewer if it is open
 
 }  // namespace backend

@@ -79,5 +79,5 @@ BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD) {
     if (command != HELP_INDEX) return FALSE;
     std::string path = FindHelpFile(file);
     if (path.empty()) return FALSE;
-    return backend::ShowHelp(path) ? TRUE : FALSE;
+    return backend::ShowHelp(hwnd, path) ? TRUE : FALSE;
 }

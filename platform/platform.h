@@ -140,6 +140,10 @@ constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_SETTEXT = 0x000C;
+// Sent once, as a window with a sizing frame is made. A pointer does not fit in lParam here,
+// so the procedure answers with MAKELONG(width, height): the smallest whole window, frame
+// included, that the person may size it to; 0 (DefWindowProc's answer) sets no limit.
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
@@ -278,6 +282,8 @@ BOOL IsWindowVisible(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates, frame included
+// Grows a client rectangle to the whole window of that style (with a menu bar if `menu`).
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 void SetWindowText(HWND hwnd, const char* text);
 int GetWindowText(HWND hwnd, char* buffer, int size);
 int GetSystemMetrics(int index);

@@ -17,15 +17,33 @@ int MenuHeight() {
     return backend::ScreenMetrics().menuBarHeight;
 }
 
-backend::Margins FrameOf(const Window& w) {
+namespace {
+
+backend::Margins FrameFor(DWORD style, bool dialog, bool menu) {
     backend::Margins m{0, 0, 0, 0};
     if (testFakes.active) {
-        if (w.style & (WS_CAPTION | WS_THICKFRAME)) m = FAKE_CAPTIONED_FRAME;
+        if (style & (WS_CAPTION | WS_THICKFRAME)) m = FAKE_CAPTIONED_FRAME;
     } else {
-        m = backend::FrameMargins(w.IsDialog());
+        m = backend::FrameMargins(dialog);
     }
-    if (!w.menuItems.empty()) m.top += MenuHeight();
+    if (menu) m.top += MenuHeight();
     return m;
+}
+
+}  // namespace
+
+backend::Margins FrameOf(const Window& w) {
+    return FrameFor(w.style, w.IsDialog(), !w.menuItems.empty());
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+    if (!rect) return FALSE;
+    backend::Margins m = FrameFor(style, false, menu != FALSE);
+    rect->left -= m.left;
+    rect->top -= m.top;
+    rect->right += m.right;
+    rect->bottom += m.bottom;
+    return TRUE;
 }
 
 void ApplyClientSize(HWND hwnd, int width, int height) {

@@ -121,6 +121,18 @@ HWND CreateChildWindow(Builtin builtin, const std::string& className, const char
     return hwnd;
 }
 
+// Asks the window's procedure for the smallest size the person may give it, as a sizing
+// frame is made. The answer is a whole window; what it leaves for the client area is kept,
+// so the frame the answer was worked out with cancels whatever it is.
+void AskMinimumSize(HWND hwnd) {
+    const DWORD smallest = static_cast<DWORD>(SendMessage(hwnd, WM_GETMINMAXINFO, 0, 0));
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || smallest == 0) return;
+    backend::Margins m = FrameOf(*w);
+    w->top.minClientWidth = std::max(0, LOWORD(smallest) - m.left - m.right);
+    w->top.minClientHeight = std::max(0, HIWORD(smallest) - m.top - m.bottom);
+}
+
 }  // namespace
 
 COLORREF BackgroundColour(const Window& w) {
@@ -236,6 +248,8 @@ HWND CreateWindow(const char* className, const char* windowName, DWORD style, in
 
     HWND hwnd = w.hwnd;
     windowTable.windows[Key(hwnd)] = std::move(rec);
+    if (style & WS_THICKFRAME) AskMinimumSize(hwnd);
+    if (!FindWindowRecord(hwnd)) return nullptr;
     backend::CreateNativeWindow(&FindWindowRecord(hwnd)->top);
 
     LRESULT created = SendMessage(hwnd, WM_CREATE, 0, 0);

@@ -13,6 +13,8 @@ LRESULT MAINPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return StartGame(window);
     case WM_SIZE:
         return SizeMainWindow(window);
+    case WM_GETMINMAXINFO:
+        return LimitMainWindow();
     case WM_PAINT:
         return PaintTable(window);
     case WM_COMMAND:

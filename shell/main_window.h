@@ -14,6 +14,7 @@ BOOL InitInstance(HINSTANCE instance, int showCommand);
 LRESULT CreateMainWindow(HWND window);   // WM_CREATE: memory test, status line, start posted
 LRESULT StartGame(HWND window);          // WM_STARTGAME: logo, images, settings, first New
 LRESULT SizeMainWindow(HWND window);     // WM_SIZE: status line to the bottom, table resized
+LRESULT LimitMainWindow();               // WM_GETMINMAXINFO: the small cards' table fits
 LRESULT DestroyMainWindow(HWND window);  // WM_DESTROY: history, images and help let go
 
 // The smallest amount of free memory the game starts with, and the logo's least time.

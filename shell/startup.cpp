@@ -100,6 +100,16 @@ LRESULT SizeMainWindow(HWND window) {
     return 0;
 }
 
+// The window may be made no smaller than a client area that holds the table of the small
+// cards and the status line below it, so the whole table is always seen.
+LRESULT LimitMainWindow() {
+    const POINT table = TableExtent(SIZE_SMALL);
+    RECT smallest{0, 0, table.x, table.y + GetSystemMetrics(SM_CYMENU)};
+    AdjustWindowRect(&smallest, WS_OVERLAPPEDWINDOW, TRUE);
+    return MAKELONG(static_cast<WORD>(smallest.right - smallest.left),
+                    static_cast<WORD>(smallest.bottom - smallest.top));
+}
+
 LRESULT DestroyMainWindow(HWND window) {
     if (moveHistory.slots) GlobalFree(moveHistory.slots);
     moveHistory.slots = nullptr;

@@ -48,6 +48,11 @@ bool UpdateSizeClass(int clientWidth, int clientHeight) {
     return true;
 }
 
+POINT TableExtent(SizeClass cls) {
+    const CardMetrics& m = METRICS[ClampClass(cls) - 1];
+    return POINT{11 * m.cardWidth + m.columnGap, 4 * m.cardHeight + 5 * m.rowGap};
+}
+
 POINT PileOrigin(Pile pile, int index) {
     const std::int16_t w = cardMetrics.cardWidth;
     const std::int16_t h = cardMetrics.cardHeight;

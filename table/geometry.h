@@ -27,6 +27,10 @@ bool UpdateSizeClass(int clientWidth, int clientHeight);
 // Top-left corner of the card at `index` of a column, or of a foundation's place.
 POINT PileOrigin(Pile pile, int index);
 
+// The width and height of a size class's table: eleven cards and the column gap wide, four
+// rows of cards and five row gaps high.
+POINT TableExtent(SizeClass cls);
+
 struct WindowPlace {
     int x, y, width, height;
 };

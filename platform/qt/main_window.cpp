@@ -85,7 +85,7 @@ void CreateNativeWindow(const TopLevelWindow* window) {
         topLevel->client = new qtbackend::ClientWidget(window, main);
         topLevel->surface = topLevel->client;
     }
-    topLevel->window->setWindowTitle(qtbackend::FromText(window->title));
+    qtbackend::ShowExactTitle(topLevel->window, qtbackend::FromText(window->title));
     // The window class's icon, for the title bar and the task list.
     const QIcon icon = qtbackend::IconFrom(window->iconData, window->iconSize);
     if (!icon.isNull()) topLevel->window->setWindowIcon(icon);
@@ -121,6 +121,13 @@ void ShowNativeWindow(HWND hwnd, bool visible) {
     qtbackend::NativeTopLevel* topLevel = qtbackend::FindTopLevel(hwnd);
     if (!topLevel || topLevel->window->isVisible() == visible)
         return;
+    if (visible) {
+        // Made natively only now, after the core has placed it: the first place counts
+        // the frame in, as the core does.
+        if (topLevel->record->dialog)
+            qtbackend::AskForDialogFrame(topLevel->window);
+        qtbackend::ShowExactTitle(topLevel->window, qtbackend::FromText(topLevel->record->title));
+    }
     topLevel->window->setVisible(visible);
     if (visible && !qtbackend::IsHeadless()) {
         topLevel->window->raise();
@@ -141,8 +148,13 @@ void PlaceNativeWindow(HWND hwnd) {
     if (record->dialog || !(record->style & WS_THICKFRAME)) {
         if (window->minimumSize() != size || window->maximumSize() != size)
             window->setFixedSize(size);
-    } else if (window->size() != size) {
-        window->resize(size);
+    } else {
+        // The person may not make it smaller than the window's procedure allows.
+        const QSize smallest(std::max(0, record->minClientWidth), std::max(0, record->minClientHeight) + menuHeight);
+        if (window->minimumSize() != smallest)
+            window->setMinimumSize(smallest);
+        if (window->size() != size)
+            window->resize(size);
     }
     // For a top-level widget, pos() is where its frame's corner lies.
     const QPoint frame(record->frame.left, record->frame.top);
@@ -154,7 +166,7 @@ void PlaceNativeWindow(HWND hwnd) {
 void TitleChanged(HWND hwnd) {
     qtbackend::BackendCall call;
     if (qtbackend::NativeTopLevel* topLevel = qtbackend::FindTopLevel(hwnd))
-        topLevel->window->setWindowTitle(qtbackend::FromText(topLevel->record->title));
+        qtbackend::ShowExactTitle(topLevel->window, qtbackend::FromText(topLevel->record->title));
     qtbackend::presentNeeded = true;
 }
 

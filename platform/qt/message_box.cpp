@@ -1,9 +1,33 @@
 // Message boxes: the caption, the text and one OK button, modal over their owner.
 #include "platform/qt/native.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+
+namespace {
+
+// Qt makes the box's native window anew as it shows it; what the window manager is to know
+// beyond Qt's own hints goes on it just before it is mapped.
+class CaptionedBox : public QMessageBox {
+public:
+    CaptionedBox(QWidget* owner, const QString& caption) : QMessageBox(owner), caption(caption) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        qtbackend::AskForDialogFrame(this);
+        qtbackend::ShowExactTitle(this, caption);
+    }
+
+private:
+    QString caption;
+};
+
+}  // namespace
 
 namespace backend {
 
@@ -15,13 +39,25 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
         return IDOK;
     qtbackend::NativeTopLevel* ownerWindow = qtbackend::FindTopLevel(owner);
     // On the heap and watched: should the owner go while the box is up, Qt takes the box too.
-    QPointer<QMessageBox> box = new QMessageBox(ownerWindow ? ownerWindow->window : nullptr);
-    box->setWindowTitle(qtbackend::FromText(caption));
+    const QString title = qtbackend::FromText(caption);
+    QPointer<QMessageBox> box = new CaptionedBox(ownerWindow ? ownerWindow->window : nullptr, title);
+    box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(qtbackend::FromText(text));
     box->setIcon(QMessageBox::NoIcon);
     box->setStandardButtons(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as the classic box has
+    // Qt sizes the box for its text alone, and the window manager cuts a longer caption
+    // short: a row of no height keeps the box as wide as the caption in a bold title font,
+    // with room for the frame's icon and close button. Qt still keeps the box on the screen.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        const int wanted = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     box->setWindowModality(Qt::ApplicationModal);
     // Runs its own loop; what the person does elsewhere meanwhile still reaches the core,
     // which drops it for the windows under the box.

@@ -30,12 +30,7 @@ trap cleanup EXIT
 start_xvfb
 
 # --- The program, with a settings folder of its own that starts empty.
-mkdir -p "$work/config" "$work/run"
-(
-    cd "$work/run" || exit 1
-    XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$program"
-) >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tollvane$' | head -n1)
 [[ -n $window ]] || fail "no window called Tollvane appeared"

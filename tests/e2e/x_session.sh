@@ -4,11 +4,13 @@
 # program's output goes to $work/game.log and its process id into game_pid.
 
 xvfb_pid=
+wm_pid=  # a window manager the caller started, if any
 game_pid=
 
-# Ends what is still running: the program, then the server.
+# Ends what is still running: the program, the window manager, then the server.
 stop_session() {
     if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
+    if [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null; then kill "$wm_pid"; fi
     if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid"; fi
 }
 
@@ -19,9 +21,12 @@ fail() {
 }
 
 # Starts Xvfb on a display that it picks itself, so parallel runs never clash; sets
-# DISPLAY and xvfb_pid.
+# DISPLAY and xvfb_pid. start_xvfb [WIDTHxHEIGHT more-options...]: 1280x1024 with a black
+# root window unless told otherwise.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -br 3>"$work/display" \
+    local size=${1:-1280x1024}
+    (($# > 0)) && shift || set -- -br
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
@@ -30,6 +35,16 @@ start_xvfb() {
     done
     [[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=:$(head -n1 "$work/display")
+}
+
+# Starts $program with a settings folder of its own that starts empty; sets game_pid.
+start_game() {
+    mkdir -p "$work/config" "$work/run"
+    (
+        cd "$work/run" || exit 1
+        XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$program"
+    ) >"$work/game.log" 2>&1 &
+    game_pid=$!
 }
 
 # program_ended PID TENTHS: whether the program has ended within that many tenths of a second.

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -343,6 +346,69 @@ TEST_F(QtBackendTest, TabAndTheArrowsOnRadioButtonsAreTheCores) {
         EXPECT_EQ(moves[0].a, c.move);
         EXPECT_TRUE(Widget(c.target)->hasFocus()) << "the focus moves only when the core says";
     }
+}
+
+// A main window may be sized down only to the client area its record allows, menu bar on top.
+TEST_F(QtBackendTest, AMainWindowKeepsItsSmallestClientArea) {
+    std::vector<backend::MenuItem> menu(1);
+    menu[0].popup = true;
+    menu[0].text = "&Game";
+    HWND main = MakeMain(500, 300, &menu);
+    tops.back().minClientWidth = 433;
+    tops.back().minClientHeight = 138;
+    backend::PlaceNativeWindow(main);
+    Show(main);
+    EXPECT_EQ(Widget(main)->minimumSize(), QSize(433, 138 + MenuHeight(main)));
+}
+
+// The help viewer opens centred over the window that asked, wholly on the screen, and
+// closes by its own Close button or by Escape, with or without a window manager.
+TEST_F(QtBackendTest, TheHelpViewerOpensOnTheScreenAndClosesByButtonOrEscape) {
+    const std::string path = testing::TempDir() + "viewer_help.html";
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><h1>Help</h1><p>Text.</p></body></html>");
+    }
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto viewerWindow = [] () -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == QStringLiteral("Tollvane Help")) return w;
+        return nullptr;
+    };
+    // Escape with the main window in the middle of the screen; Close with it in the corner,
+    // where centring would put the viewer partly off the screen.
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Close");
+        HWND main = MakeMain(300, 200);
+        const QPoint corner = escape ? area.center() - QPoint(150, 100) : area.bottomRight() - QPoint(300, 200);
+        tops.back().frame = {corner.x(), corner.y(), corner.x() + 300, corner.y() + 200};
+        backend::PlaceNativeWindow(main);
+        Show(main);
+        ASSERT_TRUE(backend::ShowHelp(main, path));
+        Deliver();
+        QWidget* viewer = viewerWindow();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_TRUE(area.contains(viewer->frameGeometry())) << "on the screen";
+        const QPoint offset = viewer->frameGeometry().center() - Widget(main)->frameGeometry().center();
+        if (escape) {
+            EXPECT_LE(offset.manhattanLength(), 2) << "centred over the main window";
+        }
+        if (escape) {
+            QTest::keyClick(viewer, Qt::Key_Escape);
+        } else {
+            QPushButton* close = nullptr;
+            for (QPushButton* b : viewer->findChildren<QPushButton*>())
+                if (b->text().remove('&') == QStringLiteral("Close")) close = b;
+            ASSERT_NE(close, nullptr);
+            QTest::mouseClick(close, Qt::LeftButton);
+        }
+        Deliver();
+        EXPECT_EQ(viewerWindow(), nullptr);
+        backend::DestroyNativeWindow(main);
+    }
+    backend::CloseHelp();
+    std::remove(path.c_str());
 }
 
 TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEchoed) {

@@ -276,6 +276,20 @@ TEST_F(ShellTest, SizeChangesMoveTheStatusLineAndRepaintTheTable) {
     EXPECT_EQ(image.bmHeight, 27);
 }
 
+// The smallest main window still holds the whole table of the small cards and the status
+// line: 11 cards and the column gap wide, four rows and five row gaps high, plus the line.
+TEST_F(ShellTest, TheMainWindowIsNoSmallerThanTheSmallTableAndTheStatusLine) {
+    StartProgram();
+    const DWORD smallest = static_cast<DWORD>(MAINPROC(mainWindow, WM_GETMINMAXINFO, 0, 0));
+    RECT window{}, client{};
+    GetWindowRect(mainWindow, &window);
+    GetClientRect(mainWindow, &client);
+    const int frameWidth = (window.right - window.left) - client.right;
+    const int frameHeight = (window.bottom - window.top) - client.bottom;  // menu bar included
+    EXPECT_EQ(LOWORD(smallest) - frameWidth, 11 * 39 + 4);
+    EXPECT_EQ(HIWORD(smallest) - frameHeight, 4 * 27 + 5 * 2 + GetSystemMetrics(SM_CYMENU));
+}
+
 // However the main window goes, the program ends at once with 0: the history block and
 // the card images are let go and the help viewer is told to close.
 TEST_F(ShellTest, EveryWayOutEndsWithZeroAndReleasesEverything) {
