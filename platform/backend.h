@@ -2,6 +2,12 @@
 // dialogs, files...) and what a person sees (platform/qt/: native windows, menu bar,
 // dialog widgets, message boxes, help viewer, cursor). Nothing above platform/ sees this.
 //
+// The core knows no backend by name: the program's main (or a test) registers one table of
+// entry points at run time (backend::Register). Every entry may be left null, and with no
+// table at all the layer still runs: nothing is shown, the clock and files are the real
+// ones, and an event loop with nothing left to do ends as if the program had quit. So a
+// program on the core alone (a command-line tool) links no window system.
+//
 // Ownership: the core owns every record below and keeps its address fixed from the
 // Create... call to the matching Destroy... call, so the backend may keep the pointer and
 // read the current state whenever it is told that something changed. The core holds all
@@ -9,7 +15,7 @@
 // and reports what the person did through the core::Input... functions at the end.
 //
 // Threads: everything runs on the one thread that called backend::Start. The backend calls
-// core::Input... only while it is handling Qt events, that is inside WaitForEvents,
+// core::Input... only while it is handling its events, that is inside WaitForEvents,
 // ProcessPendingEvents or RunMessageBox, never from inside another backend call.
 #pragma once
 
@@ -19,7 +25,7 @@
 #include <string>
 #include <vector>
 
-class QImage;
+class Pixels;
 
 namespace backend {
 
@@ -86,9 +92,9 @@ struct TopLevelWindow {
     // Windows with a sizing frame: the smallest client area the person may size it to.
     int minClientWidth = 0;
     int minClientHeight = 0;
-    // The client area's pixels (QImage::Format_RGB32, clientWidth x clientHeight); null for
+    // The client area's pixels (full colour, clientWidth x clientHeight); null for
     // dialogs. The core may replace the image on a resize: read it at every paint.
-    const QImage* backing = nullptr;
+    const Pixels* backing = nullptr;
     std::string fontName;      // dialogs: the template's font and size, for the controls
     int pointSize = 0;
     // The window class's icon (an embedded PNG file), or null: for the title bar and task bar.
@@ -97,46 +103,66 @@ struct TopLevelWindow {
 };
 
 // ---------------------------------------------------------------------------
-// Starting Qt and waiting for the person
+// The core's calls. Each goes to the registered table's entry of the same name; with no
+// table, or a null entry, it does what its comment says after "None:".
 // ---------------------------------------------------------------------------
 
-// Makes the QApplication if there is none yet. argc/argv are kept by reference (Qt needs
-// them alive); null gives a one-word argument list of its own. The core sets
-// QT_QPA_PLATFORM=offscreen before this call when running under tests.
+// Starts the window system (Qt: makes the QApplication if there is none yet). argc/argv are
+// kept by reference (Qt needs them alive); null gives a one-word argument list of its own.
+// None: nothing to start; Started() is false.
 void Start(int* argc, char** argv);
 bool Started();
 
-// Handles Qt events, blocking until at least one has come (GetMessage and the modal dialog
-// loop call this when there is nothing to do). No timers, no polling: it sleeps in Qt's
-// event dispatcher until the window system or a posted Qt event wakes it.
-void WaitForEvents();
-// Handles the Qt events that are already pending, without waiting.
+// Handles the window system's events, blocking until at least one has come (GetMessage and
+// the modal dialog loop call this when there is nothing to do). No timers, no polling: it
+// sleeps until the window system or a posted event wakes it. Returns false when no event can
+// ever come (no person behind it): the loop then ends as if the program had quit.
+// None: returns false.
+bool WaitForEvents();
+// Handles the events that are already pending, without waiting. None: nothing.
 void ProcessPendingEvents();
 
 // ---------------------------------------------------------------------------
-// Metrics (the core uses fixed figures instead while a test has faked them)
+// What the program runs in: clock, memory, folders, screen
 // ---------------------------------------------------------------------------
+
+// The millisecond clock: `counted` is true for the program's own GetCurrentTime, false for
+// the layer's readings (message times, double clicks). Sleep blocks for that long.
+// None: the steady clock, wrapping at 32 bits; Sleep shows what was drawn, then waits.
+DWORD Clock(bool counted);
+void Sleep(DWORD milliseconds);
+// Free memory in bytes. None: what the system has available.
+DWORD FreeMemory();
+// Where bare file names are looked for, and where the settings files live; an empty answer
+// means the process's own current directory, and the user's configuration folder.
+// None: both empty.
+std::string CurrentDirectory();
+std::string ConfigDirectory();
+
 struct ScreenInfo {
     int availableWidth;   // the primary screen's available geometry (panels excluded)
     int availableHeight;
     int menuBarHeight;    // height of a one-line menu bar
 };
+// None: a 1024 x 768 screen with a 20-pixel menu bar.
 ScreenInfo ScreenMetrics();
 
-// What the window system puts around a top-level window's client area: borders, and the
-// title bar in `top`. The menu bar is not included (the core adds menuBarHeight when the
-// window has a menu). Before any window was mapped this may be an estimate.
+// What the window system puts around a top-level window's client area with this style:
+// borders, and the title bar in `top`. The menu bar is not included (the core adds
+// menuBarHeight when the window has a menu). Before any window was mapped this may be an
+// estimate. None: no frame.
 struct Margins {
     int left, top, right, bottom;
 };
-Margins FrameMargins(bool dialog);
+Margins FrameMargins(bool dialog, DWORD style);
 
 // Dialog base units of a font: average character width and the character height in pixels
 // (one horizontal dialog unit is cx/4 pixels, one vertical unit cy/8).
+// None: 8 and 16, two pixels a dialog unit each way.
 void DialogBaseUnits(const std::string& fontName, int pointSize, int* cx, int* cy);
 
 // ---------------------------------------------------------------------------
-// Top-level windows
+// Top-level windows. None: nothing is shown.
 // ---------------------------------------------------------------------------
 
 // Builds the native window for `window`, hidden: for the main window a widget that paints
@@ -153,6 +179,8 @@ void PlaceNativeWindow(HWND hwnd);
 void TitleChanged(HWND hwnd);
 // The grayed state of the menu item `id` changed (its record in window->menu is current).
 void MenuItemChanged(HWND hwnd, UINT id);
+// The program invalidated part of a window's client area (`whole`: it named no rectangle).
+void Invalidated(HWND hwnd, const RECT& rect, bool whole, bool erase);
 // These rectangles (client coordinates) of the backing image changed: schedule their repaint.
 void ShowChanges(HWND hwnd, const RECT* rects, int count);
 // Paints what was scheduled and hands it, and the cursor, to the display now, without
@@ -160,8 +188,14 @@ void ShowChanges(HWND hwnd, const RECT* rects, int count);
 // must be on the screen meanwhile.
 void PresentNow();
 
+// May a modal dialog be made now? None: yes. (No: DialogBox fails and shows nothing.)
+bool DialogsAvailable();
+// A modal dialog from the template `templateName` is up, has had WM_INITDIALOG and is about
+// to run its loop. None: nothing.
+void DialogOpened(HWND dialog, const std::string& templateName);
+
 // ---------------------------------------------------------------------------
-// Child windows (status line, dialog controls)
+// Child windows (status line, dialog controls). None: nothing is shown.
 // ---------------------------------------------------------------------------
 void CreateChild(const ChildWindow* child);
 void DestroyChild(HWND child);
@@ -176,22 +210,78 @@ void FocusChild(HWND child);
 // ---------------------------------------------------------------------------
 
 // A modal message box with the single OK button over `owner` (may be null); returns IDOK
-// when it is closed. Runs its own event loop until then.
+// when it is closed. Runs its own event loop until then. None: IDOK at once.
 int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
 
 // "IDC_ARROW" or "IDC_WAIT": the cursor shape over all of the program's windows.
 void ShowCursorShape(const std::string& name);
 
+// The program called WinHelp with this file name (as it gave it) and command; it comes
+// before the viewer is opened or closed. None: nothing.
+void HelpRequested(HWND hwnd, const std::string& file, UINT command);
 // Opens (or raises) a help viewer window on the file at `path`, which exists; the file is
 // HTML or plain text. It opens centred over `over` (may be null) and wholly on the screen.
-// Returns false when it cannot be shown.
+// Returns false when it cannot be shown (None: false).
 bool ShowHelp(HWND over, const std::string& path);
 void CloseHelp();  // closes the viewer if it is open
+
+// ---------------------------------------------------------------------------
+// Files: what a backend may do to reads and writes (a test's faults). None: nothing.
+// ---------------------------------------------------------------------------
+// How many of the `count` bytes an _lwrite is about to write go through.
+UINT WriteAllowance(UINT count);
+// What an _lread that asked for `count` bytes and read `got` (or HFILE_ERROR) into `buffer`
+// gives the program.
+UINT ReadResult(void* buffer, UINT count, UINT got);
+
+// ---------------------------------------------------------------------------
+// The table: one entry a call above, of the same name and type.
+// ---------------------------------------------------------------------------
+struct Table {
+    void (*Start)(int* argc, char** argv);
+    bool (*Started)();
+    bool (*WaitForEvents)();
+    void (*ProcessPendingEvents)();
+    DWORD (*Clock)(bool counted);
+    void (*Sleep)(DWORD milliseconds);
+    DWORD (*FreeMemory)();
+    std::string (*CurrentDirectory)();
+    std::string (*ConfigDirectory)();
+    ScreenInfo (*ScreenMetrics)();
+    Margins (*FrameMargins)(bool dialog, DWORD style);
+    void (*DialogBaseUnits)(const std::string& fontName, int pointSize, int* cx, int* cy);
+    void (*CreateNativeWindow)(const TopLevelWindow* window);
+    void (*DestroyNativeWindow)(HWND hwnd);
+    void (*ShowNativeWindow)(HWND hwnd, bool visible);
+    void (*PlaceNativeWindow)(HWND hwnd);
+    void (*TitleChanged)(HWND hwnd);
+    void (*MenuItemChanged)(HWND hwnd, UINT id);
+    void (*Invalidated)(HWND hwnd, const RECT& rect, bool whole, bool erase);
+    void (*ShowChanges)(HWND hwnd, const RECT* rects, int count);
+    void (*PresentNow)();
+    bool (*DialogsAvailable)();
+    void (*DialogOpened)(HWND dialog, const std::string& templateName);
+    void (*CreateChild)(const ChildWindow* child);
+    void (*DestroyChild)(HWND child);
+    void (*ChildChanged)(HWND child);
+    void (*FocusChild)(HWND child);
+    int (*RunMessageBox)(HWND owner, const std::string& text, const std::string& caption, UINT type);
+    void (*ShowCursorShape)(const std::string& name);
+    void (*HelpRequested)(HWND hwnd, const std::string& file, UINT command);
+    bool (*ShowHelp)(HWND over, const std::string& path);
+    void (*CloseHelp)();
+    UINT (*WriteAllowance)(UINT count);
+    UINT (*ReadResult)(void* buffer, UINT count, UINT got);
+};
+
+// Makes `table` the backend from now on (null: none). The table must outlive its use.
+void Register(const Table* table);
+const Table* Registered();
 
 }  // namespace backend
 
 // ---------------------------------------------------------------------------
-// What the backend reports: the core's input path. testing_platform's input simulation
+// What the backend reports: the core's input path. A headless backend's simulated input
 // goes through these same functions, so the rules below hold for tests and for real use.
 // ---------------------------------------------------------------------------
 namespace core {

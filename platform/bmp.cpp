@@ -2,7 +2,6 @@
 // or top-down) into RGB32 images. Every read is checked against the file's size.
 #include "platform/core.h"
 
-#include <QVector>
 
 #include <algorithm>
 #include <cstdint>
@@ -29,7 +28,7 @@ struct Reader {
 
 }  // namespace
 
-bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
+bool DecodeBmp(const unsigned char* data, std::size_t size, Pixels* out) {
     if (!data || !out) return false;
     Reader r{data, size};
     if (!r.Has(0, 18) || data[0] != 'B' || data[1] != 'M') return false;
@@ -66,7 +65,7 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
     if (width <= 0 || height <= 0 || width * height > MAX_PIXELS) return false;
 
     // The palette follows the header.
-    std::vector<QRgb> palette;
+    std::vector<Pixel> palette;
     if (bits <= 8) {
         std::uint32_t count = coloursUsed ? coloursUsed : (1u << bits);
         if (count > 256) return false;
@@ -84,15 +83,15 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
     if (bits <= 8) {
         // Palette pictures (the card images among them) keep one byte a pixel: a quarter of
         // the memory of a full-colour copy; blits look the colours up as they copy.
-        QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_Indexed8);
+        Pixels image(static_cast<int>(width), static_cast<int>(height), Pixels::Format::Palette);
         if (image.isNull()) return false;
-        QVector<QRgb> table(256, 0xFF000000u);  // indices past the palette read as black
+        std::vector<Pixel> table(256, 0xFF000000u);  // indices past the palette read as black
         std::copy(palette.begin(), palette.end(), table.begin());
-        image.setColorTable(table);
+        image.colorTable() = table;
         for (int row = 0; row < height; ++row) {
             int fileRow = topDown ? row : static_cast<int>(height) - 1 - row;
             const unsigned char* line = data + pixelOffset + stride * static_cast<std::size_t>(fileRow);
-            uchar* outRow = image.scanLine(row);
+            unsigned char* outRow = image.scanLine(row);
             for (int x = 0; x < width; ++x) {
                 switch (bits) {
                 case 1: outRow[x] = (line[x / 8] >> (7 - x % 8)) & 1u; break;
@@ -105,12 +104,12 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out) {
         return true;
     }
 
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    Pixels image(static_cast<int>(width), static_cast<int>(height));
     if (image.isNull()) return false;
     for (int row = 0; row < height; ++row) {
         int fileRow = topDown ? row : static_cast<int>(height) - 1 - row;
         const unsigned char* line = data + pixelOffset + stride * static_cast<std::size_t>(fileRow);
-        QRgb* outRow = reinterpret_cast<QRgb*>(image.scanLine(row));
+        Pixel* outRow = reinterpret_cast<Pixel*>(image.scanLine(row));
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = line + x * (bits / 8);
             outRow[x] = 0xFF000000u | (p[2] << 16) | (p[1] << 8) | p[0];

@@ -1,13 +1,11 @@
 // The windowing layer's own state, shared by its parts: handles, windows, device contexts,
-// drawing objects, the message queue and the test fakes. Internal to platform/.
+// drawing objects and the message queue. Internal to platform/.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/pixels.h"
 #include "platform/platform.h"
 #include "platform/resource.h"
-#include "platform/testing.h"
-
-#include <QImage>
 
 #include <cstdint>
 #include <deque>
@@ -89,7 +87,7 @@ struct Window {
     std::vector<backend::MenuItem> menuItems;
     HMENU menu = nullptr;
 
-    QImage backing;          // client area of a top-level window that is not a dialog
+    Pixels backing;          // client area of a top-level window that is not a dialog
     Region invalid;          // waiting for WM_PAINT
     bool erasePending = false;
     std::vector<RECT> dirty; // drawn since the backend was last told
@@ -130,8 +128,9 @@ void DropMessagesFor(HWND hwnd);
 void ClearQueue();
 // Tells the backend what was drawn since the last time, in every window.
 void FlushChanges();
-// Runs messages until `done` says so, waiting for Qt events when there is nothing to do
-// (a dialog's modal loop). Returns false if WM_QUIT came out (it is posted again).
+// Runs messages until `done` says so, waiting for events when there is nothing to do (a
+// dialog's modal loop), or until no event can come any more. Returns false if WM_QUIT came
+// out (it is posted again).
 bool RunModalLoop(bool (*done)(HWND), HWND subject);
 void MarkDirty(Window& w, const RECT& r);
 int InputBlockers(HWND topLevel);        // open modal dialogs and message boxes over it
@@ -141,7 +140,7 @@ void AddInputBlocker(HWND topLevel, int delta);
 // Drawing objects and device contexts
 // ---------------------------------------------------------------------------
 struct Bitmap {
-    QImage image;           // Format_RGB32
+    Pixels image;           // Format_RGB32
     HDC selectedInto = nullptr;
     bool stock = false;
 };
@@ -165,17 +164,17 @@ struct DeviceContext {
 Bitmap* FindBitmap(HGDIOBJ handle);
 Brush* FindBrush(HGDIOBJ handle);
 DeviceContext* FindDc(HDC hdc);
-HBITMAP NewBitmap(QImage image);
+HBITMAP NewBitmap(Pixels image);
 HBRUSH StockWhiteBrush();
 // The pixels a context draws into (null: nowhere) and, for a window, its record.
-QImage* DcTarget(DeviceContext& dc, Window** window);
+Pixels* DcTarget(DeviceContext& dc, Window** window);
 // The same, for drawing into: a palette picture selected as the target is made full colour
 // first, since drawing writes whole pixels.
-QImage* DrawTarget(DeviceContext& dc, Window** window);
+Pixels* DrawTarget(DeviceContext& dc, Window** window);
 HDC NewWindowDc(HWND hwnd, DcKind kind);
 void FreeWindowDc(HDC hdc);
-void FillRect(QImage& image, const RECT& r, COLORREF color);
-QRgb ToPixel(COLORREF c);
+void FillRect(Pixels& image, const RECT& r, COLORREF color);
+Pixel ToPixel(COLORREF c);
 void ReleaseDcsOf(HWND hwnd);  // a window went away: its contexts draw nowhere
 int LiveDcCount();
 int LiveBitmapCount();
@@ -190,7 +189,7 @@ const DialogTemplate* FindDialogTemplate(const char* name);
 const BinaryResource* FindBinary(ResourceKind kind, const char* name);
 bool SameName(const std::string& a, const std::string& b);  // without regard to case
 const BinaryResource* IconResource(HICON icon);  // the file LoadIcon found, or null
-bool DecodeBmp(const unsigned char* data, std::size_t size, QImage* out);
+bool DecodeBmp(const unsigned char* data, std::size_t size, Pixels* out);
 std::vector<backend::MenuItem> BuildMenu(const MenuTemplate& t);
 HMENU NewMenuHandle(HWND owner);
 bool MenuCommandAvailable(HWND hwnd, UINT id);  // known, not grayed
@@ -225,6 +224,7 @@ void RecordFocus(HWND hwnd);  // the focus moved on screen: no word back to the 
 // ---------------------------------------------------------------------------
 int LiveFileCount();
 int LiveGlobalBlockCount();
+DWORD SystemFreeMemory();  // what the system has available, in bytes
 int LiveProcInstanceCount();
 std::string ResolveCurrentDirectoryName(const std::string& name);
 std::string ConfigDirectory();
@@ -233,34 +233,11 @@ std::string ConfigDirectory();
 bool ReplaceFileContents(const std::string& path, const std::string& contents);
 
 // ---------------------------------------------------------------------------
-// Tests' fakes. `active` is set by testing_platform::Reset and stays on for the process.
+// The rest
 // ---------------------------------------------------------------------------
-struct TestFakes {
-    bool active = false;
-    DWORD clock = 0;
-    DWORD clockReads = 0;
-    DWORD freeMemory = 16u * 1024u * 1024u;
-    int cxFullScreen = 1024;
-    int cyFullScreen = 738;
-    int cyMenu = 20;
-    std::string currentDir;  // empty: the process's own
-    std::string configDir;   // empty: the user's
-    testing_platform::DialogScript dialogScript;
-    bool dialogsFail = false;
-    std::vector<testing_platform::MessageBoxRecord> messageBoxes;
-    std::function<void(const testing_platform::MessageBoxRecord&)> messageBoxHook;
-    std::vector<testing_platform::InvalidateRecord> invalidations;
-    std::vector<testing_platform::HelpRecord> helpCalls;
-};
-extern TestFakes testFakes;
-
 // The clock as the layer itself reads it (double clicks, message times): not counted.
 DWORD ClockNow();
 std::string CursorName();
 void ResetCursor();
-void ResetWriteFault();
-void SetWriteFault(long bytes);  // bytes that still go through; -1: no fault
 void ResetInput();  // forgets the last press (double clicks)
-// False under tests unless the input is a test's own simulation.
-bool InputAllowedNow();
 int LiveWindowCount();

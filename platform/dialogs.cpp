@@ -1,14 +1,10 @@
 // Modal dialogs from templates in dialog units: built, given WM_INITDIALOG, run until
-// EndDialog (or scripted under tests), with their owner taking no input meanwhile.
+// EndDialog, with their owner taking no input meanwhile.
 #include "platform/core.h"
 
 #include <cstdint>
 
 namespace {
-
-// Dialog base units under tests: a dialog unit is two pixels each way.
-constexpr int FAKE_BASE_X = 8;
-constexpr int FAKE_BASE_Y = 16;
 
 std::map<DLGPROC, int> procInstances;
 
@@ -47,15 +43,15 @@ int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, DLGPROC 
 }
 
 int DialogBoxParam(HINSTANCE, const char* templateName, HWND owner, DLGPROC proc, LPARAM param) {
-    if (testFakes.active && testFakes.dialogsFail) return -1;
+    if (!backend::DialogsAvailable()) return -1;
     const DialogTemplate* t = FindDialogTemplate(templateName);
     if (!t || !proc) return -1;
     Window* ownerRec = owner ? FindWindowRecord(owner) : nullptr;
     if (owner && !ownerRec) return -1;
 
-    int baseX = FAKE_BASE_X;
-    int baseY = FAKE_BASE_Y;
-    if (!testFakes.active) backend::DialogBaseUnits(t->fontName ? t->fontName : "", t->pointSize, &baseX, &baseY);
+    int baseX = 0;
+    int baseY = 0;
+    backend::DialogBaseUnits(t->fontName ? t->fontName : "", t->pointSize, &baseX, &baseY);
     auto px = [&](int du) { return MulDiv(du, baseX, 4); };
     auto py = [&](int du) { return MulDiv(du, baseY, 8); };
 
@@ -94,20 +90,16 @@ int DialogBoxParam(HINSTANCE, const char* templateName, HWND owner, DLGPROC proc
     if (IsWindow(dialog) && !DialogEnded(dialog)) ShowWindow(dialog, SW_SHOW);
 
     if (!DialogEnded(dialog)) {
-        if (testFakes.active) {
-            if (testFakes.dialogScript) {
-                testing_platform::DialogScript script = testFakes.dialogScript;
-                script(dialog, t->name ? t->name : "");
-            }
-            if (!DialogEnded(dialog)) CloseFromTitleBarNow(dialog);
-            // A procedure that ignores its close box would keep a test waiting for ever.
-            if (Window* w = FindWindowRecord(dialog); w && !w->dlg.ended) {
-                w->dlg.ended = true;
-                w->dlg.result = IDCANCEL;
-            }
-        } else {
-            FlushChanges();
-            RunModalLoop(DialogEnded, dialog);
+        FlushChanges();
+        backend::DialogOpened(dialog, t->name ? t->name : "");
+        if (!DialogEnded(dialog)) RunModalLoop(DialogEnded, dialog);
+        // The loop ran dry with the dialog still up (no person behind the window system):
+        // it is closed from its title bar, as a player would.
+        if (!DialogEnded(dialog)) CloseFromTitleBarNow(dialog);
+        // A procedure that ignores its close box would keep the program waiting for ever.
+        if (Window* w = FindWindowRecord(dialog); w && !w->dlg.ended) {
+            w->dlg.ended = true;
+            w->dlg.result = IDCANCEL;
         }
     }
 

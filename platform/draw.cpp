@@ -2,8 +2,6 @@
 // default pen, BitBlt and StretchBlt in copy mode, all clipped to the context's region.
 #include "platform/core.h"
 
-#include <QVector>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,7 +14,7 @@ constexpr COLORREF PEN_COLOUR = RGB(0, 0, 0);  // the default pen: black, one pi
 // for a paint context, inside the region being painted. A window's drawn parts are noted
 // so that the backend shows them.
 template <class Paint>
-void ForEachPiece(DeviceContext& dc, QImage& image, Window* window, const RECT& area, Paint paint) {
+void ForEachPiece(DeviceContext& dc, Pixels& image, Window* window, const RECT& area, Paint paint) {
     RECT inside = RectIntersect(area, RECT{0, 0, image.width(), image.height()});
     if (RectEmpty(inside)) return;
     auto draw = [&](const RECT& piece) {
@@ -45,7 +43,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = FindDc(hdc);
     if (!dc) return FALSE;
     Window* window = nullptr;
-    QImage* image = DrawTarget(*dc, &window);
+    Pixels* image = DrawTarget(*dc, &window);
     if (!image) return TRUE;
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
@@ -76,8 +74,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     if (!to || !from || rop != SRCCOPY) return FALSE;
     if (width <= 0 || height <= 0) return TRUE;
     Window* window = nullptr;
-    QImage* target = DrawTarget(*to, &window);
-    QImage* source = DcTarget(*from, nullptr);
+    Pixels* target = DrawTarget(*to, &window);
+    Pixels* source = DcTarget(*from, nullptr);
     if (!target || !source) return TRUE;
 
     // Only the part that lies inside the source is copied.
@@ -89,35 +87,34 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
     RECT area{have.left + dx, have.top + dy, have.right + dx, have.bottom + dy};
 
     // Copying within one image must read the pixels as they were before.
-    QImage copy;
-    const QImage* pixels = source;
+    Pixels copy;
+    const Pixels* pixels = source;
     if (source == target) {
-        copy = source->copy();
+        copy = *source;
         pixels = &copy;
     }
-    if (pixels->format() == QImage::Format_Indexed8) {
-        const QVector<QRgb> table = pixels->colorTable();
-        const QRgb* lookup = table.constData();
-        // bits() once: scanLine() checks for a shared copy on every row.
-        uchar* targetBits = target->bits();
-        const qsizetype targetStride = target->bytesPerLine();
+    if (pixels->isPalette()) {
+        const std::vector<Pixel>& table = pixels->colorTable();
+        const Pixel* lookup = table.data();
+        unsigned char* targetBits = target->bits();
+        const std::size_t targetStride = target->bytesPerLine();
         ForEachPiece(*to, *target, window, area, [&](const RECT& piece) {
             const int count = piece.right - piece.left;
             for (int row = piece.top; row < piece.bottom; ++row) {
-                const uchar* __restrict in = pixels->constScanLine(row - dy) + (piece.left - dx);
-                QRgb* __restrict out = reinterpret_cast<QRgb*>(targetBits + row * targetStride) + piece.left;
+                const unsigned char* __restrict in = pixels->constScanLine(row - dy) + (piece.left - dx);
+                Pixel* __restrict out = reinterpret_cast<Pixel*>(targetBits + row * targetStride) + piece.left;
                 for (int i = 0; i < count; ++i) out[i] = lookup[in[i]];
             }
         });
         return TRUE;
     }
-    uchar* targetBits = target->bits();
-    const qsizetype targetStride = target->bytesPerLine();
+    unsigned char* targetBits = target->bits();
+    const std::size_t targetStride = target->bytesPerLine();
     ForEachPiece(*to, *target, window, area, [&](const RECT& piece) {
         std::size_t bytes = static_cast<std::size_t>(piece.right - piece.left) * 4;
         for (int row = piece.top; row < piece.bottom; ++row) {
-            const QRgb* in = reinterpret_cast<const QRgb*>(pixels->constScanLine(row - dy));
-            QRgb* out = reinterpret_cast<QRgb*>(targetBits + row * targetStride);
+            const Pixel* in = reinterpret_cast<const Pixel*>(pixels->constScanLine(row - dy));
+            Pixel* out = reinterpret_cast<Pixel*>(targetBits + row * targetStride);
             std::memcpy(out + piece.left, in + (piece.left - dx), bytes);
         }
     });
@@ -135,8 +132,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0) return FALSE;  // no mirroring
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     Window* window = nullptr;
-    QImage* target = DrawTarget(*to, &window);
-    QImage* source = DcTarget(*from, nullptr);
+    Pixels* target = DrawTarget(*to, &window);
+    Pixels* source = DcTarget(*from, nullptr);
     if (!target || !source) return TRUE;
 
     std::vector<int> columns(static_cast<std::size_t>(width));
@@ -144,24 +141,24 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     for (int i = 0; i < width; ++i) columns[i] = srcX + StretchIndex(i, srcWidth, width);
     for (int i = 0; i < height; ++i) rows[i] = srcY + StretchIndex(i, srcHeight, height);
 
-    QImage copy;
-    const QImage* pixels = source;
+    Pixels copy;
+    const Pixels* pixels = source;
     if (source == target) {
-        copy = source->copy();
+        copy = *source;
         pixels = &copy;
     }
     int sourceWidth = pixels->width();
     int sourceHeight = pixels->height();
     // A palette picture is looked up pixel by pixel; a full-colour one is read as it is.
-    const bool indexed = pixels->format() == QImage::Format_Indexed8;
-    const QVector<QRgb> table = indexed ? pixels->colorTable() : QVector<QRgb>();
+    const bool indexed = pixels->isPalette();
+    const std::vector<Pixel>& table = pixels->colorTable();
     ForEachPiece(*to, *target, window, RECT{x, y, x + width, y + height}, [&](const RECT& piece) {
         for (int row = piece.top; row < piece.bottom; ++row) {
             int from = rows[row - y];
             if (from < 0 || from >= sourceHeight) continue;
-            const uchar* line = pixels->constScanLine(from);
-            const QRgb* in = reinterpret_cast<const QRgb*>(line);
-            QRgb* out = reinterpret_cast<QRgb*>(target->scanLine(row));
+            const unsigned char* line = pixels->constScanLine(from);
+            const Pixel* in = reinterpret_cast<const Pixel*>(line);
+            Pixel* out = reinterpret_cast<Pixel*>(target->scanLine(row));
             for (int col = piece.left; col < piece.right; ++col) {
                 int at = columns[col - x];
                 if (at >= 0 && at < sourceWidth) out[col] = indexed ? table[line[at]] : in[at];

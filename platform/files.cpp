@@ -22,7 +22,6 @@ struct OpenFileRecord {
 };
 
 std::map<int, OpenFileRecord> openFiles;
-long writeFaultAfter = -1;  // bytes that may still be written before writes come up short
 
 // The classic error numbers that OFSTRUCT carries.
 WORD ErrorCode(int error) {
@@ -152,8 +151,8 @@ OpenFileRecord* FindFile(HFILE file) {
 
 std::string ResolveCurrentDirectoryName(const std::string& name) {
     if (name.empty() || name[0] == '/') return name;
-    if (testFakes.active && !testFakes.currentDir.empty()) return testFakes.currentDir + "/" + name;
-    return name;
+    std::string dir = backend::CurrentDirectory();
+    return dir.empty() ? name : dir + "/" + name;
 }
 
 bool ReplaceFileContents(const std::string& path, const std::string& contents) {
@@ -206,21 +205,20 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
     while (total < count) {
         ssize_t n = read(file, out + total, count - total);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return total > 0 ? total : static_cast<UINT>(HFILE_ERROR);
+        if (n < 0) {
+            if (total == 0) total = static_cast<UINT>(HFILE_ERROR);
+            break;
+        }
         if (n == 0) break;
         total += static_cast<UINT>(n);
     }
-    return total;
+    return backend::ReadResult(buffer, count, total);
 }
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     OpenFileRecord* record = FindFile(file);
     if (!record || (!buffer && count > 0)) return static_cast<UINT>(HFILE_ERROR);
-    UINT allowed = count;
-    if (writeFaultAfter >= 0) {
-        allowed = static_cast<UINT>(std::min<long>(count, writeFaultAfter));
-        writeFaultAfter -= allowed;
-    }
+    UINT allowed = std::min(count, backend::WriteAllowance(count));
     const char* in = static_cast<const char*>(buffer);
     UINT total = 0;
     bool error = false;
@@ -274,10 +272,3 @@ int LiveFileCount() {
     return static_cast<int>(openFiles.size());
 }
 
-void SetWriteFault(long bytes) {
-    writeFaultAfter = bytes < 0 ? -1 : bytes;
-}
-
-void ResetWriteFault() {
-    writeFaultAfter = -1;
-}

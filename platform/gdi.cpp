@@ -37,7 +37,7 @@ GdiTable& Gdi() {
         }
         HBITMAP bm = NewHandle<HBITMAP>();
         auto b = std::make_unique<Bitmap>();
-        b->image = QImage(1, 1, QImage::Format_RGB32);
+        b->image = Pixels(1, 1);
         b->image.fill(0xFF000000u);
         b->stock = true;
         t.bitmaps[Key(bm)] = std::move(b);
@@ -56,20 +56,19 @@ bool BrushInUse(HGDIOBJ brush) {
 
 }  // namespace
 
-QRgb ToPixel(COLORREF c) {
-    return 0xFF000000u | (static_cast<QRgb>(GetRValue(c)) << 16) |
-           (static_cast<QRgb>(GetGValue(c)) << 8) | static_cast<QRgb>(GetBValue(c));
+Pixel ToPixel(COLORREF c) {
+    return 0xFF000000u | (static_cast<Pixel>(GetRValue(c)) << 16) |
+           (static_cast<Pixel>(GetGValue(c)) << 8) | static_cast<Pixel>(GetBValue(c));
 }
 
-void FillRect(QImage& image, const RECT& r, COLORREF color) {
+void FillRect(Pixels& image, const RECT& r, COLORREF color) {
     RECT cut = RectIntersect(r, RECT{0, 0, image.width(), image.height()});
     if (RectEmpty(cut)) return;
-    QRgb pixel = ToPixel(color);
-    // bits() once: scanLine() checks for a shared copy on every row.
-    uchar* bits = image.bits();
-    const qsizetype stride = image.bytesPerLine();
+    Pixel pixel = ToPixel(color);
+    unsigned char* bits = image.bits();
+    const std::size_t stride = image.bytesPerLine();
     for (int y = cut.top; y < cut.bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+        Pixel* row = reinterpret_cast<Pixel*>(bits + y * stride);
         std::fill(row + cut.left, row + cut.right, pixel);
     }
 }
@@ -92,7 +91,7 @@ DeviceContext* FindDc(HDC hdc) {
     return it == dcs.end() ? nullptr : it->second.get();
 }
 
-HBITMAP NewBitmap(QImage image) {
+HBITMAP NewBitmap(Pixels image) {
     HBITMAP h = NewHandle<HBITMAP>();
     auto b = std::make_unique<Bitmap>();
     b->image = std::move(image);
@@ -104,7 +103,7 @@ HBRUSH StockWhiteBrush() {
     return Gdi().stockBrushes[WHITE_BRUSH];
 }
 
-QImage* DcTarget(DeviceContext& dc, Window** window) {
+Pixels* DcTarget(DeviceContext& dc, Window** window) {
     if (window) *window = nullptr;
     if (dc.kind == DcKind::Memory) {
         Bitmap* b = FindBitmap(dc.bitmap);
@@ -116,10 +115,10 @@ QImage* DcTarget(DeviceContext& dc, Window** window) {
     return &w->backing;
 }
 
-QImage* DrawTarget(DeviceContext& dc, Window** window) {
-    QImage* image = DcTarget(dc, window);
-    if (image && image->format() != QImage::Format_RGB32) {
-        *image = image->convertToFormat(QImage::Format_RGB32);
+Pixels* DrawTarget(DeviceContext& dc, Window** window) {
+    Pixels* image = DcTarget(dc, window);
+    if (image && image->isPalette()) {
+        *image = image->toFullColour();
     }
     return image;
 }
@@ -183,7 +182,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     if (!FindDc(hdc) || width < 0 || height < 0) return nullptr;
     if (width == 0 || height == 0) width = height = 1;
     if (static_cast<long long>(width) * height > MAX_BITMAP_PIXELS) return nullptr;
-    QImage image(width, height, QImage::Format_RGB32);
+    Pixels image(width, height);
     if (image.isNull()) return nullptr;
     image.fill(0xFF000000u);
     return NewBitmap(std::move(image));

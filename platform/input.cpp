@@ -48,7 +48,6 @@ bool AcceptsInput(HWND topLevel) {
 }
 
 void InputMouse(HWND topLevel, MouseAction action, int x, int y, bool leftDown) {
-    if (!InputAllowedNow()) return;
     Window* w = TopLevelWithBacking(topLevel);
     if (!w || !AcceptsInput(topLevel)) return;
     bool inside = x >= 0 && y >= 0 && x < w->top.clientWidth && y < w->top.clientHeight;
@@ -83,7 +82,6 @@ void InputMouse(HWND topLevel, MouseAction action, int x, int y, bool leftDown) 
 }
 
 void InputResize(HWND topLevel, int clientWidth, int clientHeight) {
-    if (!InputAllowedNow()) return;
     Window* w = FindWindowRecord(topLevel);
     if (!w || !w->IsTopLevel()) return;
     if (clientWidth == w->top.clientWidth && clientHeight == w->top.clientHeight) return;
@@ -96,7 +94,6 @@ void InputResize(HWND topLevel, int clientWidth, int clientHeight) {
 }
 
 void InputMoved(HWND topLevel, int frameX, int frameY) {
-    if (!InputAllowedNow()) return;
     Window* w = FindWindowRecord(topLevel);
     if (!w || !w->IsTopLevel()) return;
     if (w->top.frame.left == frameX && w->top.frame.top == frameY) return;
@@ -104,19 +101,16 @@ void InputMoved(HWND topLevel, int frameX, int frameY) {
 }
 
 void InputClose(HWND topLevel) {
-    if (!InputAllowedNow()) return;
     if (!AcceptsInput(topLevel)) return;
     CloseFromTitleBarNow(topLevel);
 }
 
 bool InputMenu(HWND topLevel, UINT id) {
-    if (!InputAllowedNow()) return false;
     if (!AcceptsInput(topLevel) || !MenuCommandAvailable(topLevel, id)) return false;
     return PostMessage(topLevel, WM_COMMAND, id, 0) != FALSE;
 }
 
 void InputButton(HWND control) {
-    if (!InputAllowedNow()) return;
     Window* c = LiveControl(control);
     if (!c || !c->ctl.enabled || c->builtin != Builtin::Button) return;
     if (c->ctl.kind == backend::ChildKind::GroupBox) return;
@@ -128,7 +122,6 @@ void InputButton(HWND control) {
 }
 
 void InputDialogKey(HWND dialog, bool enter) {
-    if (!InputAllowedNow()) return;
     Window* d = FindWindowRecord(dialog);
     if (!d || !d->IsDialog() || d->dlg.ended || !AcceptsInput(dialog)) return;
     int id = enter ? CommandForEnter(*d) : IDCANCEL;
@@ -136,7 +129,6 @@ void InputDialogKey(HWND dialog, bool enter) {
 }
 
 void InputDialogMove(HWND from, DialogMove move) {
-    if (!InputAllowedNow()) return;
     Window* w = FindWindowRecord(from);
     Window* d = w && w->IsDialog() ? w : LiveControl(from) ? FindWindowRecord(w->parent) : nullptr;
     if (!d || !d->IsDialog() || d->dlg.ended || !AcceptsInput(d->hwnd)) return;
@@ -150,7 +142,6 @@ void InputDialogMove(HWND from, DialogMove move) {
 }
 
 void InputEditText(HWND edit, const std::string& text) {
-    if (!InputAllowedNow()) return;
     Window* c = LiveControl(edit);
     if (!c || c->builtin != Builtin::Edit) return;
     bool cut = static_cast<int>(text.size()) > c->ctl.limit && text.size() > c->ctl.text.size();
@@ -165,7 +156,6 @@ void InputEditText(HWND edit, const std::string& text) {
 }
 
 void InputEditSelection(HWND edit, int selStart, int selEnd) {
-    if (!InputAllowedNow()) return;
     Window* c = LiveControl(edit);
     if (!c || c->builtin != Builtin::Edit) return;
     int length = static_cast<int>(c->ctl.text.size());
@@ -174,7 +164,6 @@ void InputEditSelection(HWND edit, int selStart, int selEnd) {
 }
 
 void InputFocus(HWND control) {
-    if (!InputAllowedNow()) return;
     if (!LiveControl(control)) return;
     RecordFocus(control);  // the backend shows the focus there already
 }

@@ -27,6 +27,8 @@ DWORD Clamp32(unsigned long long bytes) {
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(bytes);
 }
 
+}  // namespace
+
 // What a new program could still get without swapping: MemAvailable, in bytes.
 DWORD SystemFreeMemory() {
     std::ifstream meminfo("/proc/meminfo");
@@ -44,11 +46,8 @@ DWORD SystemFreeMemory() {
     return Clamp32(static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize));
 }
 
-}  // namespace
-
 DWORD GetFreeSpace(UINT) {
-    if (testFakes.active) return testFakes.freeMemory;
-    return SystemFreeMemory();
+    return backend::FreeMemory();
 }
 
 HGLOBAL GlobalAlloc(UINT, DWORD bytes) {

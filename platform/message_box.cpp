@@ -1,4 +1,4 @@
-// Message boxes (modal over their owner, recorded and answered under tests) and the help
+// Message boxes (modal over their owner) and the help
 // viewer, which shows the help file found beside the program or in the installed data folder.
 #include "platform/core.h"
 
@@ -50,28 +50,17 @@ std::string FindHelpFile(const std::string& name) {
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     if (owner && !FindWindowRecord(owner)) owner = nullptr;
-    testing_platform::MessageBoxRecord record{owner, text ? text : "", caption ? caption : "Error",
-                                              type};
     FlushChanges();
     AddInputBlocker(owner, +1);
-    int result = IDOK;
-    if (testFakes.active) {
-        testFakes.messageBoxes.push_back(record);
-        if (testFakes.messageBoxHook) {
-            auto hook = testFakes.messageBoxHook;
-            hook(record);
-        }
-    } else {
-        result = backend::RunMessageBox(owner, record.text, record.caption, type);
-        if (result == 0) result = IDOK;
-    }
+    int result = backend::RunMessageBox(owner, text ? text : "", caption ? caption : "Error", type);
+    if (result == 0) result = IDOK;
     AddInputBlocker(owner, -1);
     return result;
 }
 
 BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD) {
     std::string file = helpFile ? helpFile : "";
-    if (testFakes.active) testFakes.helpCalls.push_back(testing_platform::HelpRecord{hwnd, file, command});
+    backend::HelpRequested(hwnd, file, command);
     if (command == HELP_QUIT) {
         backend::CloseHelp();
         return TRUE;

@@ -17,10 +17,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     RECT client{0, 0, 0, 0};
     GetClientRect(hwnd, &client);
     RECT r = rect ? *rect : client;
-    if (testFakes.active) {
-        testFakes.invalidations.push_back(
-            testing_platform::InvalidateRecord{hwnd, r, rect == nullptr, erase != FALSE});
-    }
+    backend::Invalidated(hwnd, r, rect == nullptr, erase != FALSE);
     if (!HasBacking(*w)) return TRUE;  // controls and dialogs draw themselves
     // A rectangle with its bounds the wrong way round covers nothing.
     RECT cut = RectIntersect(r, client);

@@ -186,7 +186,7 @@ private:
 }  // namespace
 
 std::string ConfigDirectory() {
-    if (testFakes.active && !testFakes.configDir.empty()) return testFakes.configDir;
+    if (std::string dir = backend::ConfigDirectory(); !dir.empty()) return dir;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/tollvane";
     const char* home = std::getenv("HOME");

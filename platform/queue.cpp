@@ -96,15 +96,13 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
     for (;;) {
         if (TakeNextMessage(msg)) return msg->message != WM_QUIT;
         FlushChanges();
-        if (testFakes.active) {
-            // A test has no person at the keyboard: rather than wait for ever, the loop
-            // ends as if the program had quit.
-            backend::ProcessPendingEvents();
+        if (!backend::WaitForEvents()) {
+            // No person will ever come (no window system, or a headless one): rather than
+            // wait for ever, the loop ends as if the program had quit.
             if (TakeNextMessage(msg)) return msg->message != WM_QUIT;
             *msg = MSG{nullptr, WM_QUIT, 0, 0, ClockNow(), POINT{0, 0}};
             return FALSE;
         }
-        backend::WaitForEvents();
     }
 }
 
@@ -134,7 +132,7 @@ bool RunModalLoop(bool (*done)(HWND), HWND subject) {
             continue;
         }
         FlushChanges();
-        backend::WaitForEvents();
+        if (!backend::WaitForEvents()) break;  // nothing can come: the caller closes the dialog
     }
     return true;
 }

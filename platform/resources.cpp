@@ -80,7 +80,7 @@ const BinaryResource* FindBinary(ResourceKind kind, const char* name) {
 HBITMAP LoadBitmap(HINSTANCE, const char* name) {
     const BinaryResource* file = FindBinary(ResourceKind::BITMAP, name);
     if (!file) return nullptr;
-    QImage image;
+    Pixels image;
     if (!DecodeBmp(file->data, file->size, &image)) return nullptr;
     return NewBitmap(std::move(image));
 }

@@ -1,6 +1,7 @@
 // What a test can script or observe in the windowing layer: the clock, free memory,
 // screen metrics, modal dialogs and message boxes, input, file faults, and records of
-// what was invalidated, shown and allocated. Nothing here waits for real time.
+// what was invalidated, shown and allocated. Nothing here waits for real time. It is the
+// headless backend (platform/headless/), which only test programs link.
 #pragma once
 
 #include "platform/platform.h"
@@ -11,7 +12,7 @@
 
 namespace testing_platform {
 
-// Starts the layer headless (Qt offscreen) if it is not running, destroys every window,
+// Makes the headless backend the layer's backend (no window system), destroys every window,
 // empties the queue and the records, and puts every fake back to its default:
 // fake clock at 0, free memory 16 MiB, screen 1024 x 738 with a 20-pixel menu bar,
 // dialogs cancelled (closed from the title bar) unless scripted, message boxes answered OK.
@@ -110,5 +111,11 @@ LiveCounts Live();
 // Makes the n-th and later bytes written through _lwrite fail (a short write), counting from
 // now; -1 turns the fault off.
 void FailWritesAfter(long bytes);
+
+// Every _lread from now on hands its result to `fault` (the buffer, the count asked for, and
+// what the read got: bytes, or HFILE_ERROR), and the program sees what it returns; an empty
+// one turns the fault off.
+using ReadFault = std::function<UINT(void* buffer, UINT count, UINT got)>;
+void SetReadFault(ReadFault fault);
 
 }  // namespace testing_platform

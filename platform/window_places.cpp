@@ -5,27 +5,14 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// The frame tests see: a four-pixel border and a 20-pixel title bar on every captioned window.
-constexpr backend::Margins FAKE_CAPTIONED_FRAME{4, 24, 4, 4};
-
-}  // namespace
-
 int MenuHeight() {
-    if (testFakes.active) return testFakes.cyMenu;
     return backend::ScreenMetrics().menuBarHeight;
 }
 
 namespace {
 
 backend::Margins FrameFor(DWORD style, bool dialog, bool menu) {
-    backend::Margins m{0, 0, 0, 0};
-    if (testFakes.active) {
-        if (style & (WS_CAPTION | WS_THICKFRAME)) m = FAKE_CAPTIONED_FRAME;
-    } else {
-        m = backend::FrameMargins(dialog);
-    }
+    backend::Margins m = backend::FrameMargins(dialog, style);
     if (menu) m.top += MenuHeight();
     return m;
 }
@@ -58,7 +45,7 @@ void ApplyClientSize(HWND hwnd, int width, int height) {
     w->top.clientHeight = height;
     if (!w->IsDialog()) {
         // The pixels that stay keep their place; what is new waits for a paint.
-        QImage grown(width, height, QImage::Format_RGB32);
+        Pixels grown(width, height);
         grown.fill(ToPixel(BackgroundColour(*w)));
         int keepWidth = std::min(width, oldWidth);
         int keepHeight = std::min(height, oldHeight);
@@ -158,12 +145,11 @@ int GetWindowText(HWND hwnd, char* buffer, int size) {
 int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXFULLSCREEN:
-        if (testFakes.active) return testFakes.cxFullScreen;
         return backend::ScreenMetrics().availableWidth;
     case SM_CYFULLSCREEN:
         // The client height of a window filling the screen: the title bar is not in it.
-        if (testFakes.active) return testFakes.cyFullScreen;
-        return backend::ScreenMetrics().availableHeight - backend::FrameMargins(false).top;
+        return backend::ScreenMetrics().availableHeight -
+               backend::FrameMargins(false, WS_OVERLAPPEDWINDOW).top;
     case SM_CYMENU:
         return MenuHeight();
     default:

@@ -226,7 +226,7 @@ HWND CreateWindow(const char* className, const char* windowName, DWORD style, in
     int clientWidth = std::max(0, width - m.left - m.right);
     int clientHeight = std::max(0, height - m.top - m.bottom);
 
-    w.backing = QImage(clientWidth, clientHeight, QImage::Format_RGB32);
+    w.backing = Pixels(clientWidth, clientHeight);
     w.backing.fill(ToPixel(BackgroundColour(w)));
     w.invalid.Add(RECT{0, 0, clientWidth, clientHeight});
     w.erasePending = true;

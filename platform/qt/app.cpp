@@ -63,7 +63,7 @@ bool RunReports() {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 void Start(int* argc, char** argv) {
     if (!QCoreApplication::instance()) {
@@ -106,4 +106,4 @@ void ProcessPendingEvents() {
     qtbackend::RunReports();
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -1,5 +1,6 @@
 // The main window's client area: paints the changed parts of the backing image, reports the
 // left button and the pointer, and puts fresh pixels on the display when the program blocks.
+#include "platform/pixels.h"
 #include "platform/qt/native_widgets.h"
 
 #include <QAbstractEventDispatcher>
@@ -29,12 +30,17 @@ ClientWidget::ClientWidget(const backend::TopLevelWindow* record, QWidget* paren
 
 void ClientWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QImage* backing = record->backing;
-    const QRect imageRect = backing ? backing->rect() : QRect();
+    // A view of the core's pixels, not a copy: they stay put while this paints.
+    const Pixels* pixels = record->backing;
+    const QImage backing = pixels && !pixels->isNull()
+        ? QImage(pixels->constBits(), pixels->width(), pixels->height(),
+                 static_cast<qsizetype>(pixels->bytesPerLine()), QImage::Format_RGB32)
+        : QImage();
+    const QRect imageRect = backing.rect();
     for (const QRect& rect : event->region()) {
         const QRect inImage = rect & imageRect;
         if (!inImage.isEmpty())
-            painter.drawImage(inImage.topLeft(), *backing, inImage);
+            painter.drawImage(inImage.topLeft(), backing, inImage);
     }
     // Outside the image (a resize the core has not caught up with): the class background.
     const QRegion outside = event->region() - QRegion(imageRect);
@@ -112,7 +118,7 @@ void WaitUntilExposed(QWidget* window) {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 void ShowChanges(HWND hwnd, const RECT* rects, int count) {
     qtbackend::BackendCall call;
@@ -156,4 +162,4 @@ void PresentNow() {
         dispatcher->wakeUp();
 }
 
-}  // namespace backend
+}  // namespace backend::native

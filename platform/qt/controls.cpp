@@ -256,7 +256,7 @@ QIcon IconFrom(const unsigned char* data, std::size_t size) {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 void CreateChild(const ChildWindow* child) {
     qtbackend::BackendCall call;
@@ -307,4 +307,4 @@ void FocusChild(HWND child) {
     native->widget->setFocus(Qt::OtherFocusReason);
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -5,7 +5,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace backend {
+namespace backend::native {
 
 void ShowCursorShape(const std::string& name) {
     qtbackend::BackendCall call;
@@ -23,4 +23,4 @@ void ShowCursorShape(const std::string& name) {
     qtbackend::presentNeeded = true;
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -64,7 +64,7 @@ void PlaceViewer(HWND over) {
 
 }  // namespace
 
-namespace backend {
+namespace backend::native {
 
 bool ShowHelp(HWND over, const std::string& path) {
     qtbackend::BackendCall call;
@@ -104,4 +104,4 @@ void CloseHelp() {
     delete viewer.data();
 }
 
-}  // namespace backend
+}  // namespace backend::native

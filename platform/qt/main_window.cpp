@@ -65,7 +65,7 @@ void CheckGeometry(HWND hwnd) {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 void CreateNativeWindow(const TopLevelWindow* window) {
     qtbackend::BackendCall call;
@@ -170,4 +170,4 @@ void TitleChanged(HWND hwnd) {
     qtbackend::presentNeeded = true;
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -71,7 +71,7 @@ void BuildMenuBar(NativeTopLevel* topLevel) {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 void MenuItemChanged(HWND hwnd, UINT id) {
     qtbackend::BackendCall call;
@@ -84,4 +84,4 @@ void MenuItemChanged(HWND hwnd, UINT id) {
         action->second->setEnabled(!item->grayed);
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-namespace backend {
+namespace backend::native {
 
 int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT) {
     if (!Started())
@@ -66,4 +66,4 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     return IDOK;
 }
 
-}  // namespace backend
+}  // namespace backend::native

@@ -20,7 +20,7 @@ int MenuBarHeight() {
     static int height = 0;
     if (height > 0)
         return height;
-    if (!backend::Started())
+    if (!backend::native::Started())
         return 20;
     QMenuBar probe;
     probe.setNativeMenuBar(false);
@@ -78,7 +78,7 @@ QMargins MeasuredMargins(bool dialog) {
 
 }  // namespace qtbackend
 
-namespace backend {
+namespace backend::native {
 
 ScreenInfo ScreenMetrics() {
     qtbackend::BackendCall call;
@@ -118,4 +118,4 @@ void DialogBaseUnits(const std::string& fontName, int pointSize, int* cx, int* c
         *cy = height;
 }
 
-}  // namespace backend
+}  // namespace backend::native

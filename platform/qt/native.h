@@ -104,3 +104,31 @@ void AskForDialogFrame(QWidget* window);
 QIcon IconFrom(const unsigned char* data, std::size_t size);
 
 }  // namespace qtbackend
+
+// The backend's entry points (the table in backend_table.cpp hands them to the core); each
+// does what the call of the same name in platform/backend.h says.
+namespace backend::native {
+void Start(int* argc, char** argv);
+bool Started();
+void WaitForEvents();
+void ProcessPendingEvents();
+ScreenInfo ScreenMetrics();
+Margins FrameMargins(bool dialog);
+void DialogBaseUnits(const std::string& fontName, int pointSize, int* cx, int* cy);
+void CreateNativeWindow(const TopLevelWindow* window);
+void DestroyNativeWindow(HWND hwnd);
+void ShowNativeWindow(HWND hwnd, bool visible);
+void PlaceNativeWindow(HWND hwnd);
+void TitleChanged(HWND hwnd);
+void MenuItemChanged(HWND hwnd, UINT id);
+void ShowChanges(HWND hwnd, const RECT* rects, int count);
+void PresentNow();
+void CreateChild(const ChildWindow* child);
+void DestroyChild(HWND child);
+void ChildChanged(HWND child);
+void FocusChild(HWND child);
+int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+void ShowCursorShape(const std::string& name);
+bool ShowHelp(HWND over, const std::string& path);
+void CloseHelp();
+}  // namespace backend::native

@@ -2,6 +2,7 @@
 // painted table with a mark wherever it is clicked, dialogs from templates, a message box and
 // the help viewer. Not a test: run it under a virtual X server and look.
 #include "platform/backend.h"
+#include "platform/qt/qt_backend.h"
 #include "platform/platform.h"
 #include "platform/resource.h"
 
@@ -319,6 +320,7 @@ int WinMain(HINSTANCE thisInstance, HINSTANCE, const char*, int showCommand) {
 // The layer's own start: Qt on the real display, then the program as the game would run.
 int main(int argc, char** argv) {
     static HINSTANCE__ demoInstance;
+    RegisterQtBackend();
     backend::Start(&argc, argv);
     return WinMain(&demoInstance, nullptr, "", SW_SHOWNORMAL);
 }

@@ -3,6 +3,7 @@
 // does by itself (default buttons, closing dialogs, toggling buttons, exclusive radio buttons,
 // closing windows) may get in between.
 #include "platform/backend.h"
+#include "platform/pixels.h"
 #include "platform/qt/native.h"
 
 #include <QAction>
@@ -76,7 +77,7 @@ void InputResize(HWND topLevel, int clientWidth, int clientHeight) {
     backend::TopLevelWindow* record = topRecords[topLevel];
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
-    backend::PlaceNativeWindow(topLevel);
+    backend::native::PlaceNativeWindow(topLevel);
 }
 
 void InputMoved(HWND topLevel, int frameX, int frameY) {
@@ -97,11 +98,11 @@ void InputButton(HWND control) {
     backend::ChildWindow* record = childRecords[control];
     if (coreFlipsButtons && record->kind == backend::ChildKind::CheckBox) {
         record->checked = !record->checked;
-        backend::ChildChanged(control);
+        backend::native::ChildChanged(control);
     }
     if (coreFlipsButtons && record->kind == backend::ChildKind::RadioButton) {
         record->checked = true;  // the others of its group are the test's business
-        backend::ChildChanged(control);
+        backend::native::ChildChanged(control);
     }
     if (afterButton) afterButton(control);
 }
@@ -137,7 +138,7 @@ class QtBackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        backend::Start(nullptr, nullptr);
+        backend::native::Start(nullptr, nullptr);
     }
 
     void SetUp() override {
@@ -147,8 +148,8 @@ protected:
     }
 
     void TearDown() override {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) backend::DestroyNativeWindow(*it);
-        backend::ProcessPendingEvents();
+        for (auto it = made.rbegin(); it != made.rend(); ++it) backend::native::DestroyNativeWindow(*it);
+        backend::native::ProcessPendingEvents();
         topRecords.clear();
         childRecords.clear();
         afterButton = nullptr;
@@ -163,8 +164,8 @@ protected:
         t.clientWidth = width;
         t.clientHeight = height;
         t.menu = menu;
-        QImage& image = images.emplace_back(width, height, QImage::Format_RGB32);
-        image.fill(QColor(0, 127, 0));
+        Pixels& image = images.emplace_back(width, height);
+        image.fill(0xFF007F00u);
         t.backing = &image;
         return Open(t);
     }
@@ -194,13 +195,13 @@ protected:
         c.visible = true;
         c.border = kind == ChildKind::Edit;
         childRecords[c.hwnd] = &c;
-        backend::CreateChild(&c);
+        backend::native::CreateChild(&c);
         return c;
     }
 
     void Show(HWND hwnd) {
-        backend::ShowNativeWindow(hwnd, true);
-        backend::ProcessPendingEvents();
+        backend::native::ShowNativeWindow(hwnd, true);
+        backend::native::ProcessPendingEvents();
         calls.clear();  // what showing brings is not what a test is about
     }
 
@@ -216,16 +217,16 @@ protected:
     }
 
     // What the backend queued goes to the core, as the message loop would let it.
-    static void Deliver() { backend::ProcessPendingEvents(); }
+    static void Deliver() { backend::native::ProcessPendingEvents(); }
 
     std::deque<backend::TopLevelWindow> tops;
     std::deque<backend::ChildWindow> children;
-    std::deque<QImage> images;
+    std::deque<Pixels> images;
 
 private:
     HWND Open(backend::TopLevelWindow& t) {
         topRecords[t.hwnd] = &t;
-        backend::CreateNativeWindow(&t);
+        backend::native::CreateNativeWindow(&t);
         made.push_back(t.hwnd);
         return t.hwnd;
     }
@@ -278,7 +279,7 @@ TEST_F(QtBackendTest, AutomaticButtonsShowOnlyWhatTheCoreDecides) {
     backend::ChildWindow& first = AddChild(dialog, ChildKind::RadioButton, "First", {10, 40, 150, 60});
     HWND other = AddChild(dialog, ChildKind::RadioButton, "Other group", {10, 70, 150, 90}).hwnd;
     first.checked = true;
-    backend::ChildChanged(first.hwnd);
+    backend::native::ChildChanged(first.hwnd);
     Show(dialog);
     auto* boxWidget = static_cast<QCheckBox*>(Widget(box));
     const QPoint onIndicator(8, 10);  // a check box takes clicks on its box and text only
@@ -331,7 +332,7 @@ TEST_F(QtBackendTest, TabAndTheArrowsOnRadioButtonsAreTheCores) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " on " + std::to_string(reinterpret_cast<std::uintptr_t>(c.target)));
-        backend::FocusChild(c.target);
+        backend::native::FocusChild(c.target);
         Deliver();
         calls.clear();
         QTest::keyClick(Widget(c.target), c.key, c.modifiers);
@@ -356,7 +357,7 @@ TEST_F(QtBackendTest, AMainWindowKeepsItsSmallestClientArea) {
     HWND main = MakeMain(500, 300, &menu);
     tops.back().minClientWidth = 433;
     tops.back().minClientHeight = 138;
-    backend::PlaceNativeWindow(main);
+    backend::native::PlaceNativeWindow(main);
     Show(main);
     EXPECT_EQ(Widget(main)->minimumSize(), QSize(433, 138 + MenuHeight(main)));
 }
@@ -383,9 +384,9 @@ TEST_F(QtBackendTest, TheHelpViewerOpensOnTheScreenAndClosesByButtonOrEscape) {
         HWND main = MakeMain(300, 200);
         const QPoint corner = escape ? area.center() - QPoint(150, 100) : area.bottomRight() - QPoint(300, 200);
         tops.back().frame = {corner.x(), corner.y(), corner.x() + 300, corner.y() + 200};
-        backend::PlaceNativeWindow(main);
+        backend::native::PlaceNativeWindow(main);
         Show(main);
-        ASSERT_TRUE(backend::ShowHelp(main, path));
+        ASSERT_TRUE(backend::native::ShowHelp(main, path));
         Deliver();
         QWidget* viewer = viewerWindow();
         ASSERT_NE(viewer, nullptr);
@@ -405,9 +406,9 @@ TEST_F(QtBackendTest, TheHelpViewerOpensOnTheScreenAndClosesByButtonOrEscape) {
         }
         Deliver();
         EXPECT_EQ(viewerWindow(), nullptr);
-        backend::DestroyNativeWindow(main);
+        backend::native::DestroyNativeWindow(main);
     }
-    backend::CloseHelp();
+    backend::native::CloseHelp();
     std::remove(path.c_str());
 }
 
@@ -417,8 +418,8 @@ TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEcho
     edit.limit = 5;
     edit.selStart = 0;
     edit.selEnd = 255;  // all of it, the way the game asks
-    backend::ChildChanged(edit.hwnd);
-    backend::FocusChild(edit.hwnd);
+    backend::native::ChildChanged(edit.hwnd);
+    backend::native::FocusChild(edit.hwnd);
     Show(dialog);
     auto* line = static_cast<QLineEdit*>(Widget(edit.hwnd));
     EXPECT_EQ(line->selectedText(), QStringLiteral("abc"));
@@ -437,8 +438,8 @@ TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEcho
     edit.text = "hello";
     edit.selStart = 1;
     edit.selEnd = 3;
-    backend::ChildChanged(edit.hwnd);
-    backend::FocusChild(edit.hwnd);
+    backend::native::ChildChanged(edit.hwnd);
+    backend::native::FocusChild(edit.hwnd);
     Deliver();
     EXPECT_EQ(line->text(), QStringLiteral("hello"));
     EXPECT_EQ(line->selectedText(), QStringLiteral("el"));
@@ -477,7 +478,7 @@ TEST_F(QtBackendTest, TheMenuBarMirrorsTheRecordAndReportsChoices) {
     }
 
     menu[0].items[2].grayed = false;
-    backend::MenuItemChanged(main, 105);
+    backend::native::MenuItemChanged(main, 105);
     EXPECT_TRUE(find("&Undo")->isEnabled());
 
     find("&Undo")->trigger();
@@ -501,7 +502,7 @@ TEST_F(QtBackendTest, TheMouseIsReportedInClientCoordinatesThroughTheStatusLine)
     backend::ChildWindow& status = AddChild(main, ChildKind::Text, "Score: 0 ", {0, 180, 300, 200});
     status.border = true;
     status.align = backend::Align::Right;
-    backend::ChildChanged(status.hwnd);
+    backend::native::ChildChanged(status.hwnd);
     Show(main);
     QWindow* window = Widget(main)->windowHandle();
     ASSERT_NE(window, nullptr);
@@ -536,15 +537,16 @@ TEST_F(QtBackendTest, TheMouseIsReportedInClientCoordinatesThroughTheStatusLine)
 TEST_F(QtBackendTest, TheClientAreaShowsTheBackingImage) {
     HWND main = MakeMain(120, 80);
     Show(main);
-    QImage& backing = images.back();
+    Pixels& backing = images.back();
     for (int y = 0; y < backing.height(); ++y) {
-        for (int x = 0; x < backing.width(); ++x) backing.setPixel(x, y, qRgb(x * 2, y * 3, (x ^ y) & 0xFF));
+        Pixel* row = reinterpret_cast<Pixel*>(backing.scanLine(y));
+        for (int x = 0; x < backing.width(); ++x) row[x] = qRgb(x * 2, y * 3, (x ^ y) & 0xFF);
     }
     const RECT changed{0, 0, 120, 80};
-    backend::ShowChanges(main, &changed, 1);
-    backend::PresentNow();
+    backend::native::ShowChanges(main, &changed, 1);
+    backend::native::PresentNow();
     const QImage shown = qtbackend::FindTopLevel(main)->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), backing.size());
+    ASSERT_EQ(shown.size(), QSize(backing.width(), backing.height()));
     int differing = 0;
     for (int y = 0; y < backing.height(); ++y) {
         for (int x = 0; x < backing.width(); ++x) differing += shown.pixel(x, y) != backing.pixel(x, y);
@@ -580,7 +582,7 @@ TEST_F(QtBackendTest, CloseAndNewSizesGoToTheCoreAndItsOwnAreNotEchoed) {
     record.clientHeight = 180;
     record.frame.left = 50;
     record.frame.top = 60;
-    backend::PlaceNativeWindow(main);
+    backend::native::PlaceNativeWindow(main);
     Deliver();
     EXPECT_EQ(qtbackend::FindTopLevel(main)->surface->size(), QSize(320, 180));
     EXPECT_EQ(window->pos(), QPoint(50, 60));
@@ -596,7 +598,7 @@ TEST_F(QtBackendTest, TheCoreMayDestroyTheDialogWhoseButtonWasClicked) {
     HWND push = AddChild(dialog, ChildKind::PushButton, "&Go", {10, 60, 70, 84}).hwnd;
     Show(main);
     Show(dialog);
-    afterButton = [dialog](HWND) { backend::DestroyNativeWindow(dialog); };
+    afterButton = [dialog](HWND) { backend::native::DestroyNativeWindow(dialog); };
     QTest::mouseClick(Widget(push), Qt::LeftButton);
     QTest::keyClick(Widget(push), Qt::Key_Escape);  // comes after; its dialog will be gone
     Deliver();

@@ -1,13 +1,12 @@
-// The test programs' main: headless Qt, the program's resources, then GoogleTest.
+// The test programs' main: the program's resources, then GoogleTest (each test's fixture
+// puts the layer on its headless backend).
 #include "platform/resource.h"
 #include "resources/resources.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     RegisterResources(&programResources);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

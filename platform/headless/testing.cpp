@@ -1,27 +1,44 @@
-// What tests script and observe: the fakes, dialog scripts, records, simulated input
-// (through the same input path as real events), the message pump, pixels and live counts.
+// The headless backend that tests run the layer on: no window system at all, a fake clock,
+// memory, screen and folders, scripted dialogs, recorded message boxes, invalidations and
+// help calls, file faults; input simulated through the core's own input path; the message
+// pump, pixels and live counts. Only test programs link it.
 #include "platform/core.h"
+#include "platform/testing.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-TestFakes testFakes;
-
 namespace {
 
-// Under tests only simulated input counts: the offscreen window system has no person
-// behind it, and its own events must not change what a test sees.
-int simulating = 0;
+// The frame tests see: a four-pixel border and a 20-pixel title bar on every captioned window.
+constexpr backend::Margins CAPTIONED_FRAME{4, 24, 4, 4};
+// Dialog base units: a dialog unit is two pixels each way.
+constexpr int BASE_X = 8;
+constexpr int BASE_Y = 16;
 
-struct Simulation {
-    Simulation() { ++simulating; }
-    ~Simulation() { --simulating; }
-    Simulation(const Simulation&) = delete;
-    Simulation& operator=(const Simulation&) = delete;
+struct Fakes {
+    DWORD clock = 0;
+    DWORD clockReads = 0;
+    DWORD freeMemory = 16u * 1024u * 1024u;
+    int cxFullScreen = 1024;
+    int cyFullScreen = 738;
+    int cyMenu = 20;
+    std::string currentDir;  // empty: the process's own
+    std::string configDir;   // empty: the user's
+    testing_platform::DialogScript dialogScript;
+    bool dialogsFail = false;
+    std::vector<testing_platform::MessageBoxRecord> messageBoxes;
+    std::function<void(const testing_platform::MessageBoxRecord&)> messageBoxHook;
+    std::vector<testing_platform::InvalidateRecord> invalidations;
+    std::vector<testing_platform::HelpRecord> helpCalls;
+    long writeFaultAfter = -1;  // bytes that may still be written before writes come up short
+    testing_platform::ReadFault readFault;
 };
+Fakes fakes;
 
 // A folder of this process's own for the fake current and configuration directories,
 // removed when the process ends. The path is never destroyed, so the exit handler may read it.
@@ -60,70 +77,137 @@ Window* BackedWindow(HWND hwnd) {
     return w;
 }
 
-}  // namespace
+// The backend's entries: what a window system would do, faked. What is not here (showing
+// windows and controls, the cursor, the help viewer) a headless backend has nothing to do for.
+const backend::Table headlessTable = {
+    .Start = nullptr,
+    .Started = nullptr,
+    .WaitForEvents = nullptr,  // no person at the keyboard: nothing ever comes
+    .ProcessPendingEvents = nullptr,
+    .Clock = [](bool counted) {
+        if (counted) ++fakes.clockReads;
+        return fakes.clock;
+    },
+    .Sleep = [](DWORD milliseconds) { fakes.clock += milliseconds; },
+    .FreeMemory = [] { return fakes.freeMemory; },
+    .CurrentDirectory = [] { return fakes.currentDir; },
+    .ConfigDirectory = [] { return fakes.configDir; },
+    // The available height holds a captioned window's title bar above the full-screen
+    // client height.
+    .ScreenMetrics = [] {
+        return backend::ScreenInfo{fakes.cxFullScreen, fakes.cyFullScreen + CAPTIONED_FRAME.top,
+                                   fakes.cyMenu};
+    },
+    .FrameMargins = [](bool, DWORD style) {
+        return (style & (WS_CAPTION | WS_THICKFRAME)) ? CAPTIONED_FRAME : backend::Margins{0, 0, 0, 0};
+    },
+    .DialogBaseUnits = [](const std::string&, int, int* cx, int* cy) {
+        *cx = BASE_X;
+        *cy = BASE_Y;
+    },
+    .CreateNativeWindow = nullptr,
+    .DestroyNativeWindow = nullptr,
+    .ShowNativeWindow = nullptr,
+    .PlaceNativeWindow = nullptr,
+    .TitleChanged = nullptr,
+    .MenuItemChanged = nullptr,
+    .Invalidated = [](HWND hwnd, const RECT& rect, bool whole, bool erase) {
+        fakes.invalidations.push_back(testing_platform::InvalidateRecord{hwnd, rect, whole, erase});
+    },
+    .ShowChanges = nullptr,
+    .PresentNow = nullptr,
+    .DialogsAvailable = [] { return !fakes.dialogsFail; },
+    // The script plays the person; what it leaves open the core closes from the title bar.
+    .DialogOpened = [](HWND dialog, const std::string& templateName) {
+        if (!fakes.dialogScript) return;
+        testing_platform::DialogScript script = fakes.dialogScript;
+        script(dialog, templateName);
+    },
+    .CreateChild = nullptr,
+    .DestroyChild = nullptr,
+    .ChildChanged = nullptr,
+    .FocusChild = nullptr,
+    .RunMessageBox = [](HWND owner, const std::string& text, const std::string& caption, UINT type) {
+        testing_platform::MessageBoxRecord record{owner, text, caption, type};
+        fakes.messageBoxes.push_back(record);
+        if (fakes.messageBoxHook) {
+            auto hook = fakes.messageBoxHook;
+            hook(record);
+        }
+        return IDOK;
+    },
+    .ShowCursorShape = nullptr,
+    .HelpRequested = [](HWND hwnd, const std::string& file, UINT command) {
+        fakes.helpCalls.push_back(testing_platform::HelpRecord{hwnd, file, command});
+    },
+    .ShowHelp = nullptr,
+    .CloseHelp = nullptr,
+    .WriteAllowance = [](UINT count) {
+        if (fakes.writeFaultAfter < 0) return count;
+        UINT allowed = static_cast<UINT>(std::min<long>(count, fakes.writeFaultAfter));
+        fakes.writeFaultAfter -= allowed;
+        return allowed;
+    },
+    .ReadResult = [](void* buffer, UINT count, UINT got) {
+        return fakes.readFault ? fakes.readFault(buffer, count, got) : got;
+    },
+};
 
-bool InputAllowedNow() {
-    return !testFakes.active || simulating > 0;
-}
+}  // namespace
 
 namespace testing_platform {
 
 void Reset() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    testFakes.active = true;
-    if (!backend::Started()) backend::Start(nullptr, nullptr);
+    backend::Register(&headlessTable);
     DestroyAllWindows();
     ClearQueue();
     ClearWindowClasses();
-    backend::CloseHelp();
     SetFocus(nullptr);
     ResetInput();
-    ResetWriteFault();
     ResetCursor();
 
-    TestFakes fresh;
-    fresh.active = true;
+    Fakes fresh;
     fresh.currentDir = FreshScratch("cwd");
     fresh.configDir = FreshScratch("config");
-    testFakes = std::move(fresh);
+    fakes = std::move(fresh);
 }
 
 void SetClock(DWORD now) {
-    testFakes.clock = now;
+    fakes.clock = now;
 }
 
 void AdvanceClock(DWORD milliseconds) {
-    testFakes.clock += milliseconds;
+    fakes.clock += milliseconds;
 }
 
 DWORD ClockReads() {
-    return testFakes.clockReads;
+    return fakes.clockReads;
 }
 
 void SetFreeMemory(DWORD bytes) {
-    testFakes.freeMemory = bytes;
+    fakes.freeMemory = bytes;
 }
 
 void SetScreenMetrics(int cxFullScreen, int cyFullScreen, int cyMenu) {
-    testFakes.cxFullScreen = cxFullScreen;
-    testFakes.cyFullScreen = cyFullScreen;
-    testFakes.cyMenu = cyMenu;
+    fakes.cxFullScreen = cxFullScreen;
+    fakes.cyFullScreen = cyFullScreen;
+    fakes.cyMenu = cyMenu;
 }
 
 void SetCurrentDirectory(const std::string& dir) {
-    testFakes.currentDir = dir;
+    fakes.currentDir = dir;
 }
 
 void SetConfigDirectory(const std::string& dir) {
-    testFakes.configDir = dir;
+    fakes.configDir = dir;
 }
 
 void SetDialogScript(DialogScript script) {
-    testFakes.dialogScript = std::move(script);
+    fakes.dialogScript = std::move(script);
 }
 
 void SetDialogsFail(bool fail) {
-    testFakes.dialogsFail = fail;
+    fakes.dialogsFail = fail;
 }
 
 bool IsDialogOpen(HWND dialog) {
@@ -134,17 +218,14 @@ bool IsDialogOpen(HWND dialog) {
 void ClickButton(HWND dialog, int id) {
     HWND control = GetDlgItem(dialog, id);
     if (!control) return;
-    Simulation s;
     core::InputButton(control);
 }
 
 void PressEnter(HWND dialog) {
-    Simulation s;
     core::InputDialogKey(dialog, true);
 }
 
 void PressEscape(HWND dialog) {
-    Simulation s;
     core::InputDialogKey(dialog, false);
 }
 
@@ -160,7 +241,6 @@ HWND KeyTarget(HWND dialog) {
 }  // namespace
 
 void PressTab(HWND dialog, bool forward) {
-    Simulation s;
     core::InputDialogMove(KeyTarget(dialog), forward ? core::DialogMove::NextTab : core::DialogMove::PreviousTab);
 }
 
@@ -168,12 +248,10 @@ void PressArrow(HWND dialog, bool forward) {
     HWND target = KeyTarget(dialog);
     Window* c = FindWindowRecord(target);
     if (!c || c->ctl.kind != backend::ChildKind::RadioButton) return;  // the others keep their arrows
-    Simulation s;
     core::InputDialogMove(target, forward ? core::DialogMove::NextInGroup : core::DialogMove::PreviousInGroup);
 }
 
 void CloseFromTitleBar(HWND dialog) {
-    Simulation s;
     core::InputClose(dialog);
 }
 
@@ -181,7 +259,6 @@ void TypeText(HWND dialog, int id, const std::string& text) {
     HWND edit = GetDlgItem(dialog, id);
     Window* w = FindWindowRecord(edit);
     if (!w || w->builtin != Builtin::Edit) return;
-    Simulation s;
     core::InputFocus(edit);
     int caret = 0;
     std::string typed = TypedText(*w, text, &caret);
@@ -191,23 +268,23 @@ void TypeText(HWND dialog, int id, const std::string& text) {
 }
 
 const std::vector<MessageBoxRecord>& MessageBoxes() {
-    return testFakes.messageBoxes;
+    return fakes.messageBoxes;
 }
 
 void SetMessageBoxHook(std::function<void(const MessageBoxRecord&)> hook) {
-    testFakes.messageBoxHook = std::move(hook);
+    fakes.messageBoxHook = std::move(hook);
 }
 
 const std::vector<InvalidateRecord>& Invalidations() {
-    return testFakes.invalidations;
+    return fakes.invalidations;
 }
 
 void ClearInvalidations() {
-    testFakes.invalidations.clear();
+    fakes.invalidations.clear();
 }
 
 const std::vector<HelpRecord>& HelpCalls() {
-    return testFakes.helpCalls;
+    return fakes.helpCalls;
 }
 
 std::string CurrentCursorName() {
@@ -215,42 +292,33 @@ std::string CurrentCursorName() {
 }
 
 void MouseDown(HWND hwnd, int x, int y) {
-    Simulation s;
     core::InputMouse(hwnd, core::MouseAction::Press, x, y, true);
 }
 
 void MouseUp(HWND hwnd, int x, int y) {
-    Simulation s;
     core::InputMouse(hwnd, core::MouseAction::Release, x, y, false);
 }
 
 void MouseMove(HWND hwnd, int x, int y, bool buttonDown) {
-    Simulation s;
     core::InputMouse(hwnd, core::MouseAction::Move, x, y, buttonDown);
 }
 
 void ResizeClient(HWND hwnd, int width, int height) {
-    Simulation s;
     core::InputResize(hwnd, width, height);
 }
 
 void CloseWindow(HWND hwnd) {
-    Simulation s;
     core::InputClose(hwnd);
 }
 
 bool ChooseMenuItem(HWND hwnd, UINT id) {
-    Simulation s;
     return core::InputMenu(hwnd, id);
 }
 
 bool PumpMessages(int maxMessages, int* exitCode) {
     MSG m;
     for (int dispatched = 0; dispatched < maxMessages; ++dispatched) {
-        if (!TakeNextMessage(&m)) {
-            backend::ProcessPendingEvents();
-            if (!TakeNextMessage(&m)) break;
-        }
+        if (!TakeNextMessage(&m)) break;
         if (m.message == WM_QUIT) {
             if (exitCode) *exitCode = static_cast<int>(m.wParam);
             return false;
@@ -276,8 +344,7 @@ std::vector<DWORD> ClientPixels(HWND hwnd, int* width, int* height) {
     if (height) *height = ht;
     out.reserve(static_cast<std::size_t>(wd) * static_cast<std::size_t>(ht));
     for (int y = 0; y < ht; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(w->backing.constScanLine(y));
-        for (int x = 0; x < wd; ++x) out.push_back(row[x] & 0x00FFFFFFu);
+        for (int x = 0; x < wd; ++x) out.push_back(w->backing.pixel(x, y) & 0x00FFFFFFu);
     }
     return out;
 }
@@ -301,7 +368,11 @@ LiveCounts Live() {
 }
 
 void FailWritesAfter(long bytes) {
-    SetWriteFault(bytes);
+    fakes.writeFaultAfter = bytes < 0 ? -1 : bytes;
+}
+
+void SetReadFault(ReadFault fault) {
+    fakes.readFault = std::move(fault);
 }
 
 }  // namespace testing_platform
