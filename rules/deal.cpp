@@ -7,20 +7,18 @@
 #include <cstring>
 #include <ctime>
 
-Card dealOrder[52];
+Card dealOrder[DECK_SIZE];
 
 namespace {
 
 std::uint32_t generatorState = 1;
-
-constexpr int DECK = 52;
 
 // Under Harbour a card goes up only if the foundation already shows the card just below
 // it at the moment it is dealt; a card that comes too early stays in its column.
 Pile HarbourFoundationFor(Card card, int started) {
     for (int f = 0; f < started; ++f) {
         if (position.foundationTops[f] != NO_CARD && position.foundationTops[f] + 1 == card) {
-            return static_cast<Pile>(8 + f);
+            return static_cast<Pile>(FIRST_FOUNDATION + f);
         }
     }
     return NO_PILE;
@@ -41,14 +39,14 @@ int rand() {
 }  // namespace lcg
 
 void ShuffleDeckWithSeed(std::uint16_t seed) {
-    bool used[DECK] = {};
+    bool used[DECK_SIZE] = {};
     lcg::srand(seed);
     // Drawing again until an unused card comes up always ends: the generator's cycle runs
     // through every state, so every remainder appears.
-    for (int i = 0; i < DECK; ++i) {
-        int r = lcg::rand() % DECK;
+    for (int i = 0; i < DECK_SIZE; ++i) {
+        int r = lcg::rand() % DECK_SIZE;
         while (used[r]) {
-            r = lcg::rand() % DECK;
+            r = lcg::rand() % DECK_SIZE;
         }
         dealOrder[i] = static_cast<Card>(r);
         used[r] = true;
@@ -74,26 +72,26 @@ void DealGame(bool reshuffle) {
     int started = 0;
     // A deal order read from a file might not be a permutation; a code that is not a card,
     // or one already dealt, is passed over so the position never holds either.
-    bool dealt[DECK] = {};
-    for (int k = 0; k < DECK; ++k) {
+    bool dealt[DECK_SIZE] = {};
+    for (int k = 0; k < DECK_SIZE; ++k) {
         Card card = dealOrder[k];
-        if (card >= DECK || dealt[card]) {
+        if (card >= DECK_SIZE || dealt[card]) {
             continue;
         }
         dealt[card] = true;
-        if (acesGoUp && RankOf(card) == 0 && started < 4) {
+        if (acesGoUp && RankOf(card) == 0 && started < FOUNDATION_COUNT) {
             position.foundationTops[started++] = card;
             continue;
         }
         if (rule == 0 && RankOf(card) != 0) {
             Pile up = HarbourFoundationFor(card, started);
             if (up != NO_PILE) {
-                position.foundationTops[up - 8] = card;
+                position.foundationTops[up - FIRST_FOUNDATION] = card;
                 continue;
             }
         }
         position.columns[col][row] = card;
-        if (++col == 8) {
+        if (++col == COLUMN_COUNT) {
             col = 0;
             ++row;
         }

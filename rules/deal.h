@@ -7,7 +7,7 @@
 
 // The shuffled deck in dealing order, kept between deals so that Restart deals it again
 // and a saved game carries it.
-extern Card dealOrder[52];
+extern Card dealOrder[DECK_SIZE];
 
 // The game's own generator. Its arithmetic is fixed, so that a seed always gives the same
 // deal; the C library's rand would not.

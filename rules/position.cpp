@@ -35,7 +35,7 @@ std::uint8_t ColumnLength(int column) {
 
 bool CanPlace(Card card, Pile target, Pile source) {
     // Nothing that is not a card ever goes onto a pile, whatever the caller holds.
-    if (card >= 52) {
+    if (card >= DECK_SIZE) {
         return false;
     }
     if (target >= FIRST_FOUNDATION) {
@@ -108,7 +108,7 @@ Card TakeCard(Pile pile) {
 void PutCard(Card card, Pile pile) {
     // Callers have asked CanPlace, or return the card to where it came from; these guards
     // only keep a stray call from writing outside the position or storing a non-card.
-    if (card >= 52) {
+    if (card >= DECK_SIZE) {
         return;
     }
     if (IsColumn(pile)) {
@@ -124,7 +124,7 @@ void PutCard(Card card, Pile pile) {
 bool IsGameWon() {
     // An empty foundation (255 % 13 = 8) never passes for a king.
     for (Card top : position.foundationTops) {
-        if (top >= 52 || RankOf(top) != 12) {
+        if (top >= DECK_SIZE || RankOf(top) != KING_RANK) {
             return false;
         }
     }

@@ -9,8 +9,8 @@
 // in slots n..51. A foundation is kept as its top card alone: it holds, by implication,
 // every card of that suit from the ace up to the top.
 struct Position {
-    Card columns[8][52];
-    Card foundationTops[4];
+    Card columns[COLUMN_COUNT][DECK_SIZE];
+    Card foundationTops[FOUNDATION_COUNT];
 };
 
 extern Position position;

@@ -20,7 +20,6 @@ static constexpr BYTE FILE_MARKER = 0x8F;
 static constexpr int DEAL_AT = 2;
 static constexpr int VARIATION_AT = 54;
 static constexpr UINT CHUNK_SIZE = 1024;
-static constexpr int DECK = 52;
 
 static bool WriteBytes(HFILE file, const void* bytes, UINT count) {
     // A short count is as much a failure as an error: the layer then throws the new file
@@ -47,7 +46,7 @@ std::int16_t WriteSavedGame() {
     }
 
     BYTE record[RECORD_SIZE] = {};
-    std::memcpy(record + DEAL_AT, dealOrder, DECK);
+    std::memcpy(record + DEAL_AT, dealOrder, DECK_SIZE);
     record[VARIATION_AT] = variation;
     BYTE sum = 0;
     for (int i = DEAL_AT; i <= VARIATION_AT; ++i) {
@@ -112,9 +111,9 @@ static bool CheckFile(HFILE file, BYTE* chunk, DWORD* records) {
 
 // A deal is the 52 different codes 0..51, nothing else.
 static bool IsValidDealOrder(const BYTE* order) {
-    bool seen[DECK] = {};
-    for (int i = 0; i < DECK; ++i) {
-        if (order[i] >= DECK || seen[order[i]]) {
+    bool seen[DECK_SIZE] = {};
+    for (int i = 0; i < DECK_SIZE; ++i) {
+        if (order[i] >= DECK_SIZE || seen[order[i]]) {
             return false;
         }
         seen[order[i]] = true;
@@ -168,7 +167,7 @@ static std::int16_t LoadFile(HFILE file, DWORD records) {
     if (sound) {
         BYTE* slots = static_cast<BYTE*>(GlobalLock(moveHistory.slots));
         if (slots != nullptr) {
-            std::memcpy(dealOrder, header + DEAL_AT, DECK);
+            std::memcpy(dealOrder, header + DEAL_AT, DECK_SIZE);
             variation = header[VARIATION_AT];
             std::memcpy(slots, staged, kept * RECORD_SIZE);
             GlobalUnlock(moveHistory.slots);

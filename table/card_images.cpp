@@ -3,13 +3,13 @@
 
 #include "rules/game_windows.h"
 
-HBITMAP cardImages[55] = {};
+HBITMAP cardImages[CARD_IMAGE_SLOTS] = {};
 
 bool LoadCardImages(SizeClass cls) {
     char name[] = "card000";
     name[4] = static_cast<char>('0' + cls);
     for (int n = 0; n < CARD_IMAGE_SLOTS; ++n) {
-        if (n == 52 || n == 53) continue;  // no images of their own
+        if (n >= DECK_SIZE && n < CARD_BACK) continue;  // no images of their own
         name[5] = static_cast<char>('0' + n / 10);
         name[6] = static_cast<char>('0' + n % 10);
         cardImages[n] = LoadBitmap(gameWindows.instance, name);

@@ -6,8 +6,9 @@
 #include "table/geometry.h"
 
 // Slot = card code 0..51; 52 and 53 stay empty; 54 is the back. 0 means an empty slot.
-constexpr int CARD_IMAGE_SLOTS = 55, CARD_BACK = 54;
-extern HBITMAP cardImages[55];
+constexpr int CARD_BACK = DECK_SIZE + 2;
+constexpr int CARD_IMAGE_SLOTS = CARD_BACK + 1;
+extern HBITMAP cardImages[CARD_IMAGE_SLOTS];
 
 // Loads "card<class><nn>" for every slot; false at the first image that does not load,
 // with the slots before it left filled. Call FreeCardImages first.

@@ -10,6 +10,14 @@ constexpr CardMetrics METRICS[3] = {
     {71, 96, 8, 6},
 };
 
+// The table has four rows: a left column, a foundation and a right column side by side.
+constexpr int ROW_COUNT = COLUMN_COUNT / 2;
+
+// What the table of a class needs: eleven card widths and the gap across, the rows of
+// cards and a row gap above, between and below them down.
+constexpr int TableWidth(const CardMetrics& m) { return 11 * m.cardWidth + m.columnGap; }
+constexpr int TableHeight(const CardMetrics& m) { return ROW_COUNT * m.cardHeight + (ROW_COUNT + 1) * m.rowGap; }
+
 // A value outside 1..3 is taken as the nearest class, so the metrics always match a row.
 SizeClass ClampClass(SizeClass cls) {
     if (cls < SIZE_SMALL) return SIZE_SMALL;
@@ -17,10 +25,13 @@ SizeClass ClampClass(SizeClass cls) {
     return cls;
 }
 
-// The class whose table (11W + CG by 4H + 5RG) fits the client area; bounds included.
+// The largest class whose table fits the client area, bounds included; the small one when
+// none does.
 SizeClass ClassForClient(int width, int height) {
-    if (width >= 789 && height >= 414) return SIZE_LARGE;
-    if (width >= 567 && height >= 300) return SIZE_MEDIUM;
+    for (SizeClass cls = SIZE_LARGE; cls > SIZE_SMALL; --cls) {
+        const CardMetrics& m = METRICS[cls - 1];
+        if (width >= TableWidth(m) && height >= TableHeight(m)) return cls;
+    }
     return SIZE_SMALL;
 }
 
@@ -58,29 +69,29 @@ POINT PileOrigin(Pile pile, int index) {
     const std::int16_t h = cardMetrics.cardHeight;
     const std::int16_t rg = cardMetrics.rowGap;
     // Each division truncates on its own before the parts are added.
-    const std::int16_t fan = static_cast<std::int16_t>(index * w / 4);
+    const std::int16_t fan = Coord(index * w / 4);
     std::int16_t x;
     std::int16_t row;
-    if (pile >= 8) {
-        row = static_cast<std::int16_t>(pile - 8);
-        x = static_cast<std::int16_t>(11 * w / 2);
-    } else if (pile >= 4) {
-        row = static_cast<std::int16_t>(pile - 4);
-        x = static_cast<std::int16_t>(13 * w / 2 + fan + cardMetrics.columnGap);
+    if (IsFoundation(pile)) {
+        row = Coord(pile - FIRST_FOUNDATION);
+        x = Coord(11 * w / 2);
+    } else if (pile >= ROW_COUNT) {
+        row = Coord(pile - ROW_COUNT);
+        x = Coord(13 * w / 2 + fan + cardMetrics.columnGap);
     } else {
         row = pile;
         x = fan;
     }
-    const std::int16_t y = static_cast<std::int16_t>(row * (h + rg) + rg);
+    const std::int16_t y = Coord(row * (h + rg) + rg);
     return POINT{x, y};
 }
 
 WindowPlace MainWindowRect(int screenWidth, int menuHeight) {
     const CardMetrics& m = cardMetrics;
-    const std::int16_t width = static_cast<std::int16_t>(12 * m.cardWidth + 3 * m.columnGap);
+    const std::int16_t width = Coord(12 * m.cardWidth + 3 * m.columnGap);
     const std::int16_t height =
-        static_cast<std::int16_t>(4 * (menuHeight + m.cardHeight) + 5 * m.rowGap);
+        Coord(ROW_COUNT * (menuHeight + m.cardHeight) + (ROW_COUNT + 1) * m.rowGap);
     // May be negative on a screen narrower than the window; / truncates toward zero.
-    const std::int16_t x = static_cast<std::int16_t>((screenWidth - width) / 2);
+    const std::int16_t x = Coord((screenWidth - width) / 2);
     return WindowPlace{x, menuHeight, width, height};
 }

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// A pixel coordinate as the game computes it: signed 16 bits, and a sum past the range
+// wraps, as the classic coordinates did.
+constexpr std::int16_t Coord(int value) { return static_cast<std::int16_t>(value); }
+
 // The size class is also the digit that picks the card image set.
 using SizeClass = std::uint8_t;
 constexpr SizeClass SIZE_SMALL = 1, SIZE_MEDIUM = 2, SIZE_LARGE = 3;

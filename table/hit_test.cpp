@@ -33,8 +33,8 @@ bool InColumnPick(Pile c, int x, int y) {
 bool InColumnDrop(Pile c, int x, int y) {
     const POINT at = LastPlace(c);
     const std::int16_t w = cardMetrics.cardWidth;
-    const std::int16_t right = static_cast<std::int16_t>(at.x + w + w / 4);
-    const std::int16_t bottom = static_cast<std::int16_t>(at.y + cardMetrics.cardHeight);
+    const std::int16_t right = Coord(at.x + w + w / 4);
+    const std::int16_t bottom = Coord(at.y + cardMetrics.cardHeight);
     return at.x <= x && x <= right && at.y <= y && y <= bottom;
 }
 
@@ -42,10 +42,10 @@ using ColumnTest = bool (*)(Pile, int, int);
 
 // Foundations before columns: where a long left column reaches a foundation, it wins.
 Pile HitTest(int x, int y, ColumnTest inColumn) {
-    for (Pile f = 8; f < 12; ++f) {
+    for (Pile f = FIRST_FOUNDATION; f < PILE_COUNT; ++f) {
         if (InFoundation(f, x, y)) return f;
     }
-    for (Pile c = 0; c < 8; ++c) {
+    for (Pile c = 0; c < COLUMN_COUNT; ++c) {
         if (inColumn(c, x, y)) return c;
     }
     return NO_PILE;

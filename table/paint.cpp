@@ -17,14 +17,14 @@ constexpr COLORREF EMPTY_WHITE = RGB(255, 255, 255);
 // the pen's black line shows on the left and top edges only.
 void FillTable(HDC dc, const RECT& client, HBRUSH green) {
     SelectObject(dc, green);
-    Rectangle(dc, client.left, client.top, static_cast<std::int16_t>(client.right + 1),
-              static_cast<std::int16_t>(client.bottom + 1));
+    Rectangle(dc, client.left, client.top, Coord(client.right + 1),
+              Coord(client.bottom + 1));
 }
 
 // An empty pile: a white place with a black outline, exactly one card's area.
 void DrawEmptyPlace(HDC dc, POINT at) {
-    Rectangle(dc, at.x, at.y, static_cast<std::int16_t>(at.x + cardMetrics.cardWidth),
-              static_cast<std::int16_t>(at.y + cardMetrics.cardHeight));
+    Rectangle(dc, at.x, at.y, Coord(at.x + cardMetrics.cardWidth),
+              Coord(at.y + cardMetrics.cardHeight));
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ LRESULT PaintTable(HWND window) {
     FillTable(dc, client, green);
     SelectObject(dc, white);
 
-    for (Pile f = 8; f < 12; ++f) {
-        const Card top = position.foundationTops[f - 8];
+    for (Pile f = FIRST_FOUNDATION; f < PILE_COUNT; ++f) {
+        const Card top = position.foundationTops[f - FIRST_FOUNDATION];
         const POINT at = PileOrigin(f, 0);
         if (top == NO_CARD) {
             DrawEmptyPlace(dc, at);
@@ -49,14 +49,14 @@ LRESULT PaintTable(HWND window) {
             DrawCard(dc, top, at.x, at.y);
         }
     }
-    for (Pile c = 0; c < 8; ++c) {
+    for (Pile c = 0; c < COLUMN_COUNT; ++c) {
         const Card* column = position.columns[c];
         if (column[0] == NO_CARD) {
             DrawEmptyPlace(dc, PileOrigin(c, 0));
             continue;
         }
         // Each card over the one before it: only the left quarter of a covered card shows.
-        for (int i = 0; i < 52 && column[i] != NO_CARD; ++i) {
+        for (int i = 0; i < DECK_SIZE && column[i] != NO_CARD; ++i) {
             const POINT at = PileOrigin(c, i);
             DrawCard(dc, column[i], at.x, at.y);
         }
@@ -72,15 +72,15 @@ void ShowLogo() {
     HWND window = gameWindows.mainWindow;
     RECT client;
     GetClientRect(window, &client);
-    const std::int16_t cw = static_cast<std::int16_t>(client.right - client.left);
-    const std::int16_t ch = static_cast<std::int16_t>(client.bottom - client.top);
+    const std::int16_t cw = Coord(client.right - client.left);
+    const std::int16_t ch = Coord(client.bottom - client.top);
 
     HBRUSH green = CreateSolidBrush(TABLE_GREEN);
     HBITMAP logo = LoadBitmap(gameWindows.instance, "logo");
     BITMAP info = {};
     if (logo != nullptr) GetObject(logo, sizeof info, &info);
-    const std::int16_t bw = static_cast<std::int16_t>(info.bmWidth);
-    const std::int16_t bh = static_cast<std::int16_t>(info.bmHeight);
+    const std::int16_t bw = Coord(info.bmWidth);
+    const std::int16_t bh = Coord(info.bmHeight);
 
     HDC dc = GetDC(window);
     FillTable(dc, client, green);
@@ -89,8 +89,8 @@ void ShowLogo() {
     if (logo != nullptr) {
         // Each axis is limited by itself: squeezed to three quarters of the client area,
         // never enlarged, and centred.
-        const std::int16_t dw = std::min<std::int16_t>(static_cast<std::int16_t>(3 * cw / 4), bw);
-        const std::int16_t dh = std::min<std::int16_t>(static_cast<std::int16_t>(3 * ch / 4), bh);
+        const std::int16_t dw = std::min<std::int16_t>(Coord(3 * cw / 4), bw);
+        const std::int16_t dh = std::min<std::int16_t>(Coord(3 * ch / 4), bh);
         memory = CreateCompatibleDC(dc);
         SelectObject(memory, logo);
         StretchBlt(dc, (cw - dw) / 2, (ch - dh) / 2, dw, dh, memory, 0, 0, bw, bh, SRCCOPY);
