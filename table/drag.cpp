@@ -1,9 +1,8 @@
 // The hand: a press picks up a movable card, moves drag its image, the release drops it.
 #include "table/drag.h"
 
-#include "rules/history.h"
+#include "rules/move.h"
 #include "rules/position.h"
-#include "rules/score.h"
 #include "rules/variation.h"
 #include "table/card_images.h"
 #include "table/geometry.h"
@@ -15,12 +14,10 @@ DragState dragState = {0, 0, NO_CARD, NO_PILE, nullptr, 0, 0, 0, 0};
 
 namespace {
 
-bool Scoring() { return scoreState.scoring > 0; }
-
 // Invalidates, with erasing, the card-sized place whose top-left corner is (x, y).
 void InvalidatePlace(HWND window, int x, int y) {
-    const RECT place = {x, y, static_cast<std::int16_t>(x + cardMetrics.cardWidth),
-                        static_cast<std::int16_t>(y + cardMetrics.cardHeight)};
+    const RECT place = {x, y, Coord(x + cardMetrics.cardWidth),
+                        Coord(y + cardMetrics.cardHeight)};
     InvalidateRect(window, &place, TRUE);
 }
 
@@ -36,10 +33,10 @@ void PickUp(HWND window, Pile p, POINT place, int x, int y) {
     dragState.sourcePile = p;
     dragState.heldCard = TakeCard(p);
     MakeDragImage(window);
-    dragState.imageX = static_cast<std::int16_t>(place.x);
-    dragState.imageY = static_cast<std::int16_t>(place.y);
-    dragState.gripX = static_cast<std::int16_t>(dragState.imageX - x);
-    dragState.gripY = static_cast<std::int16_t>(dragState.imageY - y);
+    dragState.imageX = Coord(place.x);
+    dragState.imageY = Coord(place.y);
+    dragState.gripX = Coord(dragState.imageX - x);
+    dragState.gripY = Coord(dragState.imageY - y);
 }
 
 // A refused drop, or a click with nowhere to go: the card goes back to the slot it left.
@@ -81,15 +78,15 @@ void BeginDrag(HWND window, int x, int y) {
     // and the press is then handled as on an empty hand.
     ReturnHeldCard(window);
 
-    dragState.pressX = static_cast<std::int16_t>(x);
-    dragState.pressY = static_cast<std::int16_t>(y);
+    dragState.pressX = Coord(x);
+    dragState.pressY = Coord(y);
     const Pile p = HitTestPick(x, y);
     if (IsColumn(p)) {
         const int n = ColumnLength(p);
         if (n == 0) return;
         PickUp(window, p, PileOrigin(p, n - 1), x, y);
     } else if (IsFoundation(p) && (variation & FOUNDATION_MOVABLE) != 0 &&
-               position.foundationTops[p - 8] != NO_CARD) {
+               position.foundationTops[p - FIRST_FOUNDATION] != NO_CARD) {
         PickUp(window, p, PileOrigin(p, 0), x, y);
     }
     // Nothing is drawn yet: the card shows in its pile until the first move or the release.
@@ -104,8 +101,8 @@ void TrackDrag(HWND window, WPARAM wParam, LPARAM lParam) {
     }
     const std::int16_t w = cardMetrics.cardWidth;
     const std::int16_t h = cardMetrics.cardHeight;
-    const std::int16_t nx = static_cast<std::int16_t>(GET_X_LPARAM(lParam) + dragState.gripX);
-    const std::int16_t ny = static_cast<std::int16_t>(GET_Y_LPARAM(lParam) + dragState.gripY);
+    const std::int16_t nx = Coord(GET_X_LPARAM(lParam) + dragState.gripX);
+    const std::int16_t ny = Coord(GET_Y_LPARAM(lParam) + dragState.gripY);
     const std::int16_t ix = dragState.imageX;
     const std::int16_t iy = dragState.imageY;
 
@@ -116,22 +113,22 @@ void TrackDrag(HWND window, WPARAM wParam, LPARAM lParam) {
         r1.left = ix;
         r1.right = nx;
     } else {
-        r1.left = static_cast<std::int16_t>(nx + w);
-        r1.right = static_cast<std::int16_t>(ix + w);
+        r1.left = Coord(nx + w);
+        r1.right = Coord(ix + w);
     }
     r1.top = iy;
-    r1.bottom = static_cast<std::int16_t>(iy + h);
+    r1.bottom = Coord(iy + h);
     InvalidateRect(window, &r1, TRUE);
 
     RECT r2;
     r2.left = nx > ix ? nx : ix;
-    r2.right = static_cast<std::int16_t>(w + (nx < ix ? nx : ix));
+    r2.right = Coord(w + (nx < ix ? nx : ix));
     if (ny > iy) {
         r2.top = iy;
         r2.bottom = ny;
     } else {
-        r2.top = static_cast<std::int16_t>(ny + h);
-        r2.bottom = static_cast<std::int16_t>(iy + h);
+        r2.top = Coord(ny + h);
+        r2.bottom = Coord(iy + h);
     }
     InvalidateRect(window, &r2, TRUE);
 
@@ -157,25 +154,13 @@ void EndDrag(HWND window, int x, int y) {
         t = click ? FindAutoTarget(card, source) : NO_PILE;
     }
 
-    if (IsColumn(t) && CanPlace(card, t, source)) {
-        const int n = ColumnLength(t);
-        PutCard(card, t);
+    if (t != NO_PILE && CanPlace(card, t, source)) {
+        // The card's new place: the column's next slot, or the foundation's place.
+        const POINT at = PileOrigin(t, IsColumn(t) ? ColumnLength(t) : 0);
         dragState.heldCard = NO_CARD;
         ReleaseDragImage();
-        const POINT at = PileOrigin(t, n);
         InvalidatePlace(window, at.x, at.y);
-        if (IsFoundation(source) && Scoring()) AddScore(-1);
-        RecordMove();
-    } else if (IsFoundation(t) && CanPlace(card, t, source)) {
-        PutCard(card, t);
-        dragState.heldCard = NO_CARD;
-        const POINT at = PileOrigin(t, 0);
-        InvalidatePlace(window, at.x, at.y);
-        ReleaseDragImage();
-        if (Scoring()) AddScore(+1);
-        RecordMove();
-        // Only a scored game announces its win.
-        if (Scoring() && IsGameWon()) SetScoreMode(SCORE_WON);
+        MoveCard(card, source, t);
     } else {
         ReturnToSource(window);
     }

@@ -2,6 +2,7 @@
 #include "rules/deal.h"
 #include "rules/game_windows.h"
 #include "rules/history.h"
+#include "rules/move.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
@@ -42,8 +43,7 @@ protected:
 
     // A move as the table makes one; the rules of placement do not matter to the history.
     Position Move(Pile from, Pile to) {
-        PutCard(TakeCard(from), to);
-        RecordMove();
+        MoveCard(TakeCard(from), from, to);
         return position;
     }
 
@@ -85,12 +85,6 @@ TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
         bool undo;
         bool redo;
     };
-    auto load = [this](int lastRecord) {
-        // What Load does once the file is read: count n + 2, "re&Do" grayed, Undo posted.
-        moveHistory.count = static_cast<std::int16_t>(lastRecord + 2);
-        EnableItem(IDM_REDO, false);
-        UndoCommand(MAKELPARAM(1, 0));
-    };
     const std::vector<Step> steps = {
         {"first move", [this] { Move(0, 4); }, 2, true, false},
         {"second move", [this] { Move(1, 5); }, 3, true, false},
@@ -98,9 +92,9 @@ TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
         {"undo again", [] { UndoCommand(0); }, 1, false, true},
         {"redo", [] { RedoCommand(); }, 2, true, false},
         {"undo, then a move", [this] { UndoCommand(0); Move(2, 6); }, 2, true, false},
-        {"load of a game whose last record is 1", [load] { load(1); }, 2, true, false},
-        {"undo after the load", [] { UndoCommand(0); }, 1, false, true},
-        {"load while redo is enabled, last record 0", [load] { load(0); }, 1, false, false},
+        {"another move", [this] { Move(3, 7); }, 3, true, false},
+        {"the Undo that Load posts", [] { UndoCommand(MAKELPARAM(1, 0)); }, 2, true, false},
+        {"an ordinary undo after it", [] { UndoCommand(0); }, 1, false, true},
         {"new game", [this] { Move(3, 7); NewGame(); }, 1, false, false},
     };
     for (const Step& step : steps) {
@@ -179,21 +173,24 @@ TEST_F(HistoryTest, AtCapacityMovesGoUnrecordedAndUndoJumpsBackPastThem) {
     EXPECT_EQ(moveHistory.count, 700);
 }
 
-TEST_F(HistoryTest, LoadsUndoShowsTheLastRecordAndLeavesRedoGrayed) {
-    Move(0, 4);
-    const Position second = Move(1, 5);
-    Move(2, 6);
-    SetScoreMode(SCORE_ON);
-    moveHistory.count = 2 + 2;  // as Load sets it for a file whose last record is 2
-    EnableItem(IDM_REDO, false);
-    testing_platform::ClearInvalidations();
-    UndoCommand(MAKELPARAM(1, 0));
-    EXPECT_TRUE(SamePosition(position, second));
-    EXPECT_EQ(moveHistory.count, 3);
-    EXPECT_TRUE(UndoEnabled());
-    EXPECT_FALSE(RedoEnabled());
-    EXPECT_EQ(scoreState.scoring, 0);
-    EXPECT_EQ(WholeRepaints(), 1);
+// The Undo that Load posts (low word 1) takes back a move as any Undo does, scoring
+// stops and the table is repainted once, but "re&Do" stays grayed: Load's game has no move
+// to redo. (The Load command itself is tested with the saved games.)
+TEST_F(HistoryTest, TheUndoThatLoadPostsLeavesRedoGrayed) {
+    for (WORD fromLoad : {0, 1}) {
+        NewGame();
+        Move(0, 4);
+        const Position second = Move(1, 5);
+        Move(2, 6);
+        testing_platform::ClearInvalidations();
+        UndoCommand(MAKELPARAM(fromLoad, 0));
+        EXPECT_TRUE(SamePosition(position, second)) << fromLoad;
+        EXPECT_EQ(moveHistory.count, 3) << fromLoad;
+        EXPECT_TRUE(UndoEnabled()) << fromLoad;
+        EXPECT_EQ(RedoEnabled(), fromLoad == 0) << fromLoad;
+        EXPECT_EQ(scoreState.scoring, 0) << fromLoad;
+        EXPECT_EQ(WholeRepaints(), 1) << fromLoad;
+    }
 }
 
 TEST_F(HistoryTest, UndoAndRedoArrivingOutOfTurnAreIgnored) {
