@@ -135,11 +135,9 @@ constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 // ---------------------------------------------------------------------------
 // Messages
 // ---------------------------------------------------------------------------
-constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
-constexpr UINT WM_SETTEXT = 0x000C;
 // Sent once, as a window with a sizing frame is made. A pointer does not fit in lParam here,
 // so the procedure answers with MAKELONG(width, height): the smallest whole window, frame
 // included, that the person may size it to; 0 (DefWindowProc's answer) sets no limit.
@@ -167,8 +165,6 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 
 // WM_SIZE wParam.
 constexpr WPARAM SIZE_RESTORED = 0;
-constexpr WPARAM SIZE_MINIMIZED = 1;
-constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // ---------------------------------------------------------------------------
 // Window classes, styles, show commands, metrics
@@ -240,9 +236,7 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
 // Memory.
-constexpr UINT GMEM_FIXED = 0x0000;
 constexpr UINT GMEM_MOVEABLE = 0x0002;
-constexpr UINT GMEM_ZEROINIT = 0x0040;
 
 // Files.
 constexpr UINT OF_READ = 0x0000;
