@@ -39,6 +39,18 @@ void PickUp(HWND window, Pile p, POINT place, int x, int y) {
     dragState.gripY = Coord(dragState.imageY - y);
 }
 
+// On one axis: the part of the old span [old, old + size) that the new span [now, now + size)
+// leaves, as [*from, *to); empty when the two are the same.
+void LeftBehind(std::int16_t old, std::int16_t now, std::int16_t size, LONG* from, LONG* to) {
+    if (now > old) {
+        *from = old;
+        *to = now;
+    } else {
+        *from = Coord(now + size);
+        *to = Coord(old + size);
+    }
+}
+
 // A refused drop, or a click with nowhere to go: the card goes back to the slot it left.
 void ReturnToSource(HWND window) {
     const Pile source = dragState.sourcePile;
@@ -107,15 +119,11 @@ void TrackDrag(HWND window, WPARAM wParam, LPARAM lParam) {
     const std::int16_t iy = dragState.imageY;
 
     // R1 and R2 cover exactly the part of the old place that the new one leaves, so the
-    // repaint below clears the trail without touching the image drawn at the new place.
+    // repaint below clears the trail without touching the image drawn at the new place:
+    // R1 the strip left behind across, over the old place's height; R2 the strip left
+    // behind down, over the width both places share.
     RECT r1;
-    if (nx > ix) {
-        r1.left = ix;
-        r1.right = nx;
-    } else {
-        r1.left = Coord(nx + w);
-        r1.right = Coord(ix + w);
-    }
+    LeftBehind(ix, nx, w, &r1.left, &r1.right);
     r1.top = iy;
     r1.bottom = Coord(iy + h);
     InvalidateRect(window, &r1, TRUE);
@@ -123,13 +131,7 @@ void TrackDrag(HWND window, WPARAM wParam, LPARAM lParam) {
     RECT r2;
     r2.left = nx > ix ? nx : ix;
     r2.right = Coord(w + (nx < ix ? nx : ix));
-    if (ny > iy) {
-        r2.top = iy;
-        r2.bottom = ny;
-    } else {
-        r2.top = Coord(ny + h);
-        r2.bottom = Coord(iy + h);
-    }
+    LeftBehind(iy, ny, h, &r2.top, &r2.bottom);
     InvalidateRect(window, &r2, TRUE);
 
     dragState.imageX = nx;

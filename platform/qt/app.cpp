@@ -106,4 +106,15 @@ void ProcessPendingEvents() {
     qtbackend::RunReports();
 }
 
+void AddApplicationEntries(Table& table) {
+    table.Start = Start;
+    table.Started = Started;
+    table.ProcessPendingEvents = ProcessPendingEvents;
+    // A person is there while Qt runs: something will come.
+    table.WaitForEvents = [] {
+        WaitForEvents();
+        return Started();
+    };
+}
+
 }  // namespace backend::native

@@ -162,4 +162,9 @@ void PresentNow() {
         dispatcher->wakeUp();
 }
 
+void AddPaintEntries(Table& table) {
+    table.ShowChanges = ShowChanges;
+    table.PresentNow = PresentNow;
+}
+
 }  // namespace backend::native

@@ -307,4 +307,11 @@ void FocusChild(HWND child) {
     native->widget->setFocus(Qt::OtherFocusReason);
 }
 
+void AddControlEntries(Table& table) {
+    table.CreateChild = CreateChild;
+    table.DestroyChild = DestroyChild;
+    table.ChildChanged = ChildChanged;
+    table.FocusChild = FocusChild;
+}
+
 }  // namespace backend::native

@@ -23,4 +23,8 @@ void ShowCursorShape(const std::string& name) {
     qtbackend::presentNeeded = true;
 }
 
+void AddCursorEntries(Table& table) {
+    table.ShowCursorShape = ShowCursorShape;
+}
+
 }  // namespace backend::native

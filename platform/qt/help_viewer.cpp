@@ -104,4 +104,9 @@ void CloseHelp() {
     delete viewer.data();
 }
 
+void AddHelpEntries(Table& table) {
+    table.ShowHelp = ShowHelp;
+    table.CloseHelp = CloseHelp;
+}
+
 }  // namespace backend::native

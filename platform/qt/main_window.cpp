@@ -67,6 +67,8 @@ void CheckGeometry(HWND hwnd) {
 
 namespace backend::native {
 
+void PlaceNativeWindow(HWND hwnd);  // below: CreateNativeWindow places the new window
+
 void CreateNativeWindow(const TopLevelWindow* window) {
     qtbackend::BackendCall call;
     if (!Started() || !window || qtbackend::FindTopLevel(window->hwnd))
@@ -168,6 +170,14 @@ void TitleChanged(HWND hwnd) {
     if (qtbackend::NativeTopLevel* topLevel = qtbackend::FindTopLevel(hwnd))
         qtbackend::ShowExactTitle(topLevel->window, qtbackend::FromText(topLevel->record->title));
     qtbackend::presentNeeded = true;
+}
+
+void AddWindowEntries(Table& table) {
+    table.CreateNativeWindow = CreateNativeWindow;
+    table.DestroyNativeWindow = DestroyNativeWindow;
+    table.ShowNativeWindow = ShowNativeWindow;
+    table.PlaceNativeWindow = PlaceNativeWindow;
+    table.TitleChanged = TitleChanged;
 }
 
 }  // namespace backend::native

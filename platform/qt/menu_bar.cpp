@@ -84,4 +84,8 @@ void MenuItemChanged(HWND hwnd, UINT id) {
         action->second->setEnabled(!item->grayed);
 }
 
+void AddMenuEntries(Table& table) {
+    table.MenuItemChanged = MenuItemChanged;
+}
+
 }  // namespace backend::native

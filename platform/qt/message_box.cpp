@@ -66,4 +66,8 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     return IDOK;
 }
 
+void AddMessageBoxEntries(Table& table) {
+    table.RunMessageBox = RunMessageBox;
+}
+
 }  // namespace backend::native

@@ -118,4 +118,11 @@ void DialogBaseUnits(const std::string& fontName, int pointSize, int* cx, int* c
         *cy = height;
 }
 
+void AddMetricsEntries(Table& table) {
+    table.ScreenMetrics = ScreenMetrics;
+    table.DialogBaseUnits = DialogBaseUnits;
+    // Qt measures the frame of a window of either kind, captioned or not.
+    table.FrameMargins = [](bool dialog, DWORD) { return FrameMargins(dialog); };
+}
+
 }  // namespace backend::native

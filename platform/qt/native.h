@@ -105,30 +105,18 @@ QIcon IconFrom(const unsigned char* data, std::size_t size);
 
 }  // namespace qtbackend
 
-// The backend's entry points (the table in backend_table.cpp hands them to the core); each
-// does what the call of the same name in platform/backend.h says.
+// The backend's entry points are the functions of backend::native, each doing what the call
+// of the same name in platform/backend.h says. Each file puts its own into the table that
+// QtBackendTable hands to the core.
 namespace backend::native {
-void Start(int* argc, char** argv);
-bool Started();
-void WaitForEvents();
-void ProcessPendingEvents();
-ScreenInfo ScreenMetrics();
-Margins FrameMargins(bool dialog);
-void DialogBaseUnits(const std::string& fontName, int pointSize, int* cx, int* cy);
-void CreateNativeWindow(const TopLevelWindow* window);
-void DestroyNativeWindow(HWND hwnd);
-void ShowNativeWindow(HWND hwnd, bool visible);
-void PlaceNativeWindow(HWND hwnd);
-void TitleChanged(HWND hwnd);
-void MenuItemChanged(HWND hwnd, UINT id);
-void ShowChanges(HWND hwnd, const RECT* rects, int count);
-void PresentNow();
-void CreateChild(const ChildWindow* child);
-void DestroyChild(HWND child);
-void ChildChanged(HWND child);
-void FocusChild(HWND child);
-int RunMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
-void ShowCursorShape(const std::string& name);
-bool ShowHelp(HWND over, const std::string& path);
-void CloseHelp();
+bool Started();  // the QApplication is there
+void AddApplicationEntries(Table& table);  // app.cpp: starting Qt, waiting for events
+void AddMetricsEntries(Table& table);      // metrics.cpp
+void AddWindowEntries(Table& table);       // main_window.cpp: top-level windows
+void AddMenuEntries(Table& table);         // menu_bar.cpp
+void AddPaintEntries(Table& table);        // client_widget.cpp: showing the backing image
+void AddControlEntries(Table& table);      // controls.cpp: the status line, dialog controls
+void AddMessageBoxEntries(Table& table);   // message_box.cpp
+void AddCursorEntries(Table& table);       // cursor.cpp
+void AddHelpEntries(Table& table);         // help_viewer.cpp
 }  // namespace backend::native

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/pixels.h"
 #include "platform/qt/native.h"
+#include "platform/qt/qt_backend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace {
+
+// The backend's entry points, as the core calls them.
+const backend::Table& Native() { return QtBackendTable(); }
 
 // What the stand-in core was told, in order.
 struct Call {
@@ -77,7 +81,7 @@ void InputResize(HWND topLevel, int clientWidth, int clientHeight) {
     backend::TopLevelWindow* record = topRecords[topLevel];
     record->clientWidth = clientWidth;
     record->clientHeight = clientHeight;
-    backend::native::PlaceNativeWindow(topLevel);
+    Native().PlaceNativeWindow(topLevel);
 }
 
 void InputMoved(HWND topLevel, int frameX, int frameY) {
@@ -98,11 +102,11 @@ void InputButton(HWND control) {
     backend::ChildWindow* record = childRecords[control];
     if (coreFlipsButtons && record->kind == backend::ChildKind::CheckBox) {
         record->checked = !record->checked;
-        backend::native::ChildChanged(control);
+        Native().ChildChanged(control);
     }
     if (coreFlipsButtons && record->kind == backend::ChildKind::RadioButton) {
         record->checked = true;  // the others of its group are the test's business
-        backend::native::ChildChanged(control);
+        Native().ChildChanged(control);
     }
     if (afterButton) afterButton(control);
 }
@@ -138,7 +142,7 @@ class QtBackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        backend::native::Start(nullptr, nullptr);
+        Native().Start(nullptr, nullptr);
     }
 
     void SetUp() override {
@@ -148,8 +152,8 @@ protected:
     }
 
     void TearDown() override {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) backend::native::DestroyNativeWindow(*it);
-        backend::native::ProcessPendingEvents();
+        for (auto it = made.rbegin(); it != made.rend(); ++it) Native().DestroyNativeWindow(*it);
+        Native().ProcessPendingEvents();
         topRecords.clear();
         childRecords.clear();
         afterButton = nullptr;
@@ -195,13 +199,13 @@ protected:
         c.visible = true;
         c.border = kind == ChildKind::Edit;
         childRecords[c.hwnd] = &c;
-        backend::native::CreateChild(&c);
+        Native().CreateChild(&c);
         return c;
     }
 
     void Show(HWND hwnd) {
-        backend::native::ShowNativeWindow(hwnd, true);
-        backend::native::ProcessPendingEvents();
+        Native().ShowNativeWindow(hwnd, true);
+        Native().ProcessPendingEvents();
         calls.clear();  // what showing brings is not what a test is about
     }
 
@@ -217,7 +221,7 @@ protected:
     }
 
     // What the backend queued goes to the core, as the message loop would let it.
-    static void Deliver() { backend::native::ProcessPendingEvents(); }
+    static void Deliver() { Native().ProcessPendingEvents(); }
 
     std::deque<backend::TopLevelWindow> tops;
     std::deque<backend::ChildWindow> children;
@@ -226,7 +230,7 @@ protected:
 private:
     HWND Open(backend::TopLevelWindow& t) {
         topRecords[t.hwnd] = &t;
-        backend::native::CreateNativeWindow(&t);
+        Native().CreateNativeWindow(&t);
         made.push_back(t.hwnd);
         return t.hwnd;
     }
@@ -279,7 +283,7 @@ TEST_F(QtBackendTest, AutomaticButtonsShowOnlyWhatTheCoreDecides) {
     backend::ChildWindow& first = AddChild(dialog, ChildKind::RadioButton, "First", {10, 40, 150, 60});
     HWND other = AddChild(dialog, ChildKind::RadioButton, "Other group", {10, 70, 150, 90}).hwnd;
     first.checked = true;
-    backend::native::ChildChanged(first.hwnd);
+    Native().ChildChanged(first.hwnd);
     Show(dialog);
     auto* boxWidget = static_cast<QCheckBox*>(Widget(box));
     const QPoint onIndicator(8, 10);  // a check box takes clicks on its box and text only
@@ -332,7 +336,7 @@ TEST_F(QtBackendTest, TabAndTheArrowsOnRadioButtonsAreTheCores) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " on " + std::to_string(reinterpret_cast<std::uintptr_t>(c.target)));
-        backend::native::FocusChild(c.target);
+        Native().FocusChild(c.target);
         Deliver();
         calls.clear();
         QTest::keyClick(Widget(c.target), c.key, c.modifiers);
@@ -357,7 +361,7 @@ TEST_F(QtBackendTest, AMainWindowKeepsItsSmallestClientArea) {
     HWND main = MakeMain(500, 300, &menu);
     tops.back().minClientWidth = 433;
     tops.back().minClientHeight = 138;
-    backend::native::PlaceNativeWindow(main);
+    Native().PlaceNativeWindow(main);
     Show(main);
     EXPECT_EQ(Widget(main)->minimumSize(), QSize(433, 138 + MenuHeight(main)));
 }
@@ -384,9 +388,9 @@ TEST_F(QtBackendTest, TheHelpViewerOpensOnTheScreenAndClosesByButtonOrEscape) {
         HWND main = MakeMain(300, 200);
         const QPoint corner = escape ? area.center() - QPoint(150, 100) : area.bottomRight() - QPoint(300, 200);
         tops.back().frame = {corner.x(), corner.y(), corner.x() + 300, corner.y() + 200};
-        backend::native::PlaceNativeWindow(main);
+        Native().PlaceNativeWindow(main);
         Show(main);
-        ASSERT_TRUE(backend::native::ShowHelp(main, path));
+        ASSERT_TRUE(Native().ShowHelp(main, path));
         Deliver();
         QWidget* viewer = viewerWindow();
         ASSERT_NE(viewer, nullptr);
@@ -406,9 +410,9 @@ TEST_F(QtBackendTest, TheHelpViewerOpensOnTheScreenAndClosesByButtonOrEscape) {
         }
         Deliver();
         EXPECT_EQ(viewerWindow(), nullptr);
-        backend::native::DestroyNativeWindow(main);
+        Native().DestroyNativeWindow(main);
     }
-    backend::native::CloseHelp();
+    Native().CloseHelp();
     std::remove(path.c_str());
 }
 
@@ -418,8 +422,8 @@ TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEcho
     edit.limit = 5;
     edit.selStart = 0;
     edit.selEnd = 255;  // all of it, the way the game asks
-    backend::native::ChildChanged(edit.hwnd);
-    backend::native::FocusChild(edit.hwnd);
+    Native().ChildChanged(edit.hwnd);
+    Native().FocusChild(edit.hwnd);
     Show(dialog);
     auto* line = static_cast<QLineEdit*>(Widget(edit.hwnd));
     EXPECT_EQ(line->selectedText(), QStringLiteral("abc"));
@@ -438,8 +442,8 @@ TEST_F(QtBackendTest, TypingIsReportedWithinTheLimitAndTheCoresChangesAreNotEcho
     edit.text = "hello";
     edit.selStart = 1;
     edit.selEnd = 3;
-    backend::native::ChildChanged(edit.hwnd);
-    backend::native::FocusChild(edit.hwnd);
+    Native().ChildChanged(edit.hwnd);
+    Native().FocusChild(edit.hwnd);
     Deliver();
     EXPECT_EQ(line->text(), QStringLiteral("hello"));
     EXPECT_EQ(line->selectedText(), QStringLiteral("el"));
@@ -478,7 +482,7 @@ TEST_F(QtBackendTest, TheMenuBarMirrorsTheRecordAndReportsChoices) {
     }
 
     menu[0].items[2].grayed = false;
-    backend::native::MenuItemChanged(main, 105);
+    Native().MenuItemChanged(main, 105);
     EXPECT_TRUE(find("&Undo")->isEnabled());
 
     find("&Undo")->trigger();
@@ -502,7 +506,7 @@ TEST_F(QtBackendTest, TheMouseIsReportedInClientCoordinatesThroughTheStatusLine)
     backend::ChildWindow& status = AddChild(main, ChildKind::Text, "Score: 0 ", {0, 180, 300, 200});
     status.border = true;
     status.align = backend::Align::Right;
-    backend::native::ChildChanged(status.hwnd);
+    Native().ChildChanged(status.hwnd);
     Show(main);
     QWindow* window = Widget(main)->windowHandle();
     ASSERT_NE(window, nullptr);
@@ -543,8 +547,8 @@ TEST_F(QtBackendTest, TheClientAreaShowsTheBackingImage) {
         for (int x = 0; x < backing.width(); ++x) row[x] = qRgb(x * 2, y * 3, (x ^ y) & 0xFF);
     }
     const RECT changed{0, 0, 120, 80};
-    backend::native::ShowChanges(main, &changed, 1);
-    backend::native::PresentNow();
+    Native().ShowChanges(main, &changed, 1);
+    Native().PresentNow();
     const QImage shown = qtbackend::FindTopLevel(main)->window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(backing.width(), backing.height()));
     int differing = 0;
@@ -582,7 +586,7 @@ TEST_F(QtBackendTest, CloseAndNewSizesGoToTheCoreAndItsOwnAreNotEchoed) {
     record.clientHeight = 180;
     record.frame.left = 50;
     record.frame.top = 60;
-    backend::native::PlaceNativeWindow(main);
+    Native().PlaceNativeWindow(main);
     Deliver();
     EXPECT_EQ(qtbackend::FindTopLevel(main)->surface->size(), QSize(320, 180));
     EXPECT_EQ(window->pos(), QPoint(50, 60));
@@ -598,7 +602,7 @@ TEST_F(QtBackendTest, TheCoreMayDestroyTheDialogWhoseButtonWasClicked) {
     HWND push = AddChild(dialog, ChildKind::PushButton, "&Go", {10, 60, 70, 84}).hwnd;
     Show(main);
     Show(dialog);
-    afterButton = [dialog](HWND) { backend::native::DestroyNativeWindow(dialog); };
+    afterButton = [dialog](HWND) { Native().DestroyNativeWindow(dialog); };
     QTest::mouseClick(Widget(push), Qt::LeftButton);
     QTest::keyClick(Widget(push), Qt::Key_Escape);  // comes after; its dialog will be gone
     Deliver();

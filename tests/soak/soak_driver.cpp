@@ -38,9 +38,18 @@ const char* CommandName(UINT id) {
     }
 }
 
-SizeClass ClassForClient(int width, int height) {
-    if (width >= 789 && height >= 414) return SIZE_LARGE;
-    if (width >= 567 && height >= 300) return SIZE_MEDIUM;
+// The smallest client area that takes each class's table, as figures (the game computes
+// them from its card metrics): large cards from 789 x 414, medium from 567 x 300.
+struct ClassFloor {
+    SizeClass cls;
+    int width, height;
+};
+constexpr ClassFloor CLASS_FLOORS[] = {{SIZE_LARGE, 789, 414}, {SIZE_MEDIUM, 567, 300}};
+
+SizeClass ExpectedClass(int width, int height) {
+    for (const ClassFloor& floor : CLASS_FLOORS) {
+        if (width >= floor.width && height >= floor.height) return floor.cls;
+    }
     return SIZE_SMALL;
 }
 
@@ -211,7 +220,7 @@ void SoakDriver::Resize(int width, int height) {
     ++counts_.resizes;
     RECT client;
     GetClientRect(main_, &client);
-    const SizeClass expected = ClassForClient(client.right - client.left, client.bottom - client.top);
+    const SizeClass expected = ExpectedClass(client.right - client.left, client.bottom - client.top);
     ++counts_.sizesOfClass[expected];
     static const std::int16_t widths[] = {0, 39, 51, 71};
     std::string complaint;
