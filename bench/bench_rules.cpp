@@ -1,4 +1,5 @@
-// How long the rules take: a history record with its restore, and a deal under each rule.
+// How long the rules take: a history record with its restore, decoding a snapshot, and a
+// deal under each rule.
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "rules/deal.h"
@@ -39,6 +40,23 @@ void BM_RecordAndRestoreSnapshot(benchmark::State& state) {
     state.SetLabel(state.range(0) == 2 ? "52 cards in the columns" : "48 cards in the columns");
 }
 BENCHMARK(BM_RecordAndRestoreSnapshot)->Arg(2)->Arg(1);
+
+// The decoder alone, on a slot of a sound position: what every Undo and Redo reads.
+void BM_DecodeSnapshot(benchmark::State& state) {
+    ShuffleDeckWithSeed(1);
+    variation = static_cast<Variation>(state.range(0));
+    DealGame(false);
+    std::uint8_t slot[SNAPSHOT_SIZE] = {};
+    EncodeSnapshot(position, slot);
+    Position decoded;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(slot);
+        DecodeSnapshot(slot, decoded);
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.SetLabel(state.range(0) == 2 ? "52 cards in the columns" : "48 cards in the columns");
+}
+BENCHMARK(BM_DecodeSnapshot)->Arg(2)->Arg(1);
 
 void BM_DealGame(benchmark::State& state) {
     ShuffleDeckWithSeed(1);

@@ -20,7 +20,6 @@ mkdir -p "$build/savegame-corpus" "$build/settings-corpus"
 cp "$root"/tests/fuzz/corpus/* "$build/savegame-corpus"/
 cp "$root"/tests/fuzz/settings-corpus/* "$build/settings-corpus"/
 
-export QT_QPA_PLATFORM=offscreen
 # -max_len lets inputs grow past the 700 records of the largest saved game.
 "$build/tests/fuzz/savegame_fuzz" -max_total_time="$seconds" -max_len=46080 -print_final_stats=1 \
   "$build/savegame-corpus"
