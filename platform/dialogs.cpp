@@ -92,14 +92,16 @@ int DialogBoxParam(HINSTANCE, const char* templateName, HWND owner, DLGPROC proc
     if (!DialogEnded(dialog)) {
         FlushChanges();
         backend::DialogOpened(dialog, t->name ? t->name : "");
-        if (!DialogEnded(dialog)) RunModalLoop(DialogEnded, dialog);
-        // The loop ran dry with the dialog still up (no person behind the window system):
-        // it is closed from its title bar, as a player would.
-        if (!DialogEnded(dialog)) CloseFromTitleBarNow(dialog);
-        // A procedure that ignores its close box would keep the program waiting for ever.
-        if (Window* w = FindWindowRecord(dialog); w && !w->dlg.ended) {
-            w->dlg.ended = true;
-            w->dlg.result = IDCANCEL;
+        // The quit request ends the dialog as it is (DialogBox gives 0). A loop that ran dry
+        // with the dialog still up had no person behind the window system: the dialog is
+        // closed from its title bar, as a player would.
+        if (DialogEnded(dialog) || RunModalLoop(DialogEnded, dialog)) {
+            if (!DialogEnded(dialog)) CloseFromTitleBarNow(dialog);
+            // A procedure that ignores its close box would keep the program waiting for ever.
+            if (Window* w = FindWindowRecord(dialog); w && !w->dlg.ended) {
+                w->dlg.ended = true;
+                w->dlg.result = IDCANCEL;
+            }
         }
     }
 

@@ -1,5 +1,5 @@
-// Message boxes (modal over their owner) and the help
-// viewer, which shows the help file found beside the program or in the installed data folder.
+// Message boxes (modal over their owner) and the help viewer, which shows the help file
+// found beside the program or in the installed data folder.
 #include "platform/core.h"
 
 #include <sys/stat.h>
