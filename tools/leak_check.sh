@@ -89,11 +89,11 @@ xdotool mousemove $((X - 40)) $((Y + 200)); sleep 0.3; xdotool mouseup 1; sleep 
 xdotool mousemove $((cx + 300)) $((cy + 200)); settle
 echo "played"
 
-keys alt+g s; await "Save Game to File"; xdotool key Tab space; sleep 1
+keys alt+g s; await "Save Game to File"; xdotool key Tab; sleep 1; xdotool key space; sleep 1
 await "tollsave.000"; xdotool key Return; settle
 [ -s "$work/run/tollsave.000" ] || fail "Save wrote no tollsave.000"
 keys alt+g u; keys alt+g d
-keys alt+g l; await "Load Game from File"; xdotool key Tab space; settle
+keys alt+g l; await "Load Game from File"; xdotool key Tab; sleep 1; xdotool key space; settle
 keys alt+i a; await "About Tollvane"; xdotool key Return; settle
 keys alt+i h; await "Tollvane Help"
 xdotool windowfocus "$window" 2> /dev/null || true
