@@ -1,0 +1,89 @@
+// The solver's own compact state of a position: columns by card, foundations by suit, and a
+// key that tells two states apart exactly, blind to which column or foundation place is which.
+#pragma once
+
+#include "rules/card.h"
+#include "rules/position.h"
+
+#include <cstdint>
+
+// What lies directly under a card in the key: another card 0..51, the base of a column, or its
+// foundation. With columns told apart, the base of column c is COLUMN_BASE + c.
+constexpr std::uint8_t COLUMN_BASE = DECK_SIZE;
+constexpr std::uint8_t ON_FOUNDATION = COLUMN_BASE + COLUMN_COUNT;
+constexpr int KEY_BITS = 6;
+constexpr int KEY_WORDS = 5;  // 52 fields of 6 bits and 8 bits of foundation places
+
+// Exact: two boards have equal keys only when they are the same state (under the symmetries
+// the board was told to ignore). Never all zero: no deal puts every card on the ace of spades.
+struct StateKey {
+    std::uint64_t words[KEY_WORDS];
+};
+
+inline bool operator==(const StateKey& a, const StateKey& b) {
+    for (int i = 0; i < KEY_WORDS; ++i) {
+        if (a.words[i] != b.words[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where a move takes a card from or to: a column 0..7, or its suit's foundation.
+constexpr std::uint8_t FOUNDATION_SIDE = COLUMN_COUNT;
+constexpr std::uint8_t NO_PLACE = 255;
+
+// One card moved. Columns are the real ones; a foundation is its suit's. place is the
+// foundation place an ace starts, only when the board tells places apart.
+struct BoardMove {
+    Card card;
+    std::uint8_t from;
+    std::uint8_t to;
+    std::uint8_t place;
+};
+
+struct Board {
+    Card columns[COLUMN_COUNT][DECK_SIZE];
+    std::uint8_t lengths[COLUMN_COUNT];
+    std::uint8_t levels[SUIT_COUNT];  // cards of each suit on its foundation
+    std::uint8_t places[SUIT_COUNT];  // the foundation place of each suit that has one
+    std::uint8_t rankCount;           // 13 in a deal; small test positions use fewer
+    bool sameColumns;                 // the key ignores which column is which
+    bool samePlaces;                  // the key ignores which foundation place holds a suit
+    StateKey key;
+    std::uint64_t hash;
+};
+
+// The board of a position in which the cards of rank rankCount and above take no part (a deal
+// has them all). Fails for a position that holds a card twice or misses one.
+bool BoardFromPosition(const Position& from, int rankCount, bool sameColumns, bool samePlaces,
+                       Board& board);
+
+inline bool IsWon(const Board& board) {
+    for (std::uint8_t level : board.levels) {
+        if (level != board.rankCount) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The smallest number of cards on any foundation.
+inline int LowestLevel(const Board& board) {
+    int low = board.levels[0];
+    for (int s = 1; s < SUIT_COUNT; ++s) {
+        low = board.levels[s] < low ? board.levels[s] : low;
+    }
+    return low;
+}
+
+inline Card TopOf(const Board& board, int column) {
+    return board.lengths[column] == 0 ? NO_CARD : board.columns[column][board.lengths[column] - 1];
+}
+
+// Moves the card and keeps the key and hash up to date. The caller has checked the move.
+void ApplyMove(Board& board, const BoardMove& move);
+// Takes back a move made by ApplyMove.
+void UndoMove(Board& board, const BoardMove& move);
+// The hash a key has, the same as the board's running hash; for a table that grows.
+std::uint64_t HashOfKey(const StateKey& key);

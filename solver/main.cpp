@@ -1,0 +1,244 @@
+// tollvane-solve: says whether a deal or a saved game can still be won, and how.
+#include "rules/position.h"
+#include "rules/variation.h"
+#include "solver/replay.h"
+#include "solver/search.h"
+#include "solver/sources.h"
+#include "solver/table_run.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Exit status: the verdict, or why there is none.
+constexpr int EXIT_WINNABLE = 0;
+constexpr int EXIT_NOT_WINNABLE = 1;
+constexpr int EXIT_UNDECIDED = 2;
+constexpr int EXIT_BAD_INPUT = 3;
+constexpr int EXIT_INTERNAL = 4;
+
+const char HELP[] =
+    "Usage: tollvane-solve [OPTIONS] --seed N --rule R\n"
+    "       tollvane-solve [OPTIONS] FILE\n"
+    "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [--jobs J]\n"
+    "Says whether a game of Tollvane can be won, exactly.\n"
+    "\n"
+    "  --seed N         the deal the game makes from shuffle seed N (0..65535)\n"
+    "  --rule R         0 Harbour, 1 Tollvane, 2 Lane && Row\n"
+    "  --movable        foundation cards may be taken back (a saved game brings its own)\n"
+    "  FILE             a saved game: solved from its last position, under its variation\n"
+    "  --moves          after the verdict, one move a line: FROM TO CARD, with piles 0..3\n"
+    "                   the left columns, 4..7 the right ones, 8..11 the foundations\n"
+    "  --max-states N   give up (undecided) after N states\n"
+    "  --max-seconds S  give up (undecided) after S seconds\n"
+    "  --table          every seed from --first (0) to --last (65535), one line a seed\n"
+    "  --jobs J         threads for --table (all processors)\n"
+    "  --stats          with --table, each line also gives states, seconds and table bytes\n"
+    "  --help           this text\n"
+    "\n"
+    "Exit status: 0 winnable, 1 not winnable, 2 a limit was reached, 3 bad input.\n";
+
+struct Arguments {
+    bool help = false;
+    bool table = false;
+    bool moves = false;
+    bool stats = false;
+    bool movable = false;
+    long long seed = -1;
+    long long rule = -1;
+    long long first = -1;
+    long long last = -1;
+    long long jobs = -1;
+    long long maxStates = 0;
+    double maxSeconds = 0;
+    std::string file;
+};
+
+int BadInput(const std::string& why) {
+    std::fprintf(stderr, "tollvane-solve: %s\n", why.c_str());
+    return EXIT_BAD_INPUT;
+}
+
+bool ParseWhole(const char* text, long long low, long long high, long long& value) {
+    if (text == nullptr || *text < '0' || *text > '9') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < static_cast<unsigned long long>(low) ||
+        v > static_cast<unsigned long long>(high)) {
+        return false;
+    }
+    value = static_cast<long long>(v);
+    return true;
+}
+
+bool ParseSeconds(const char* text, double& value) {
+    if (text == nullptr || *text == '\0' || *text == '-') {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(text, &end);
+    return errno == 0 && *end == '\0' && value > 0 && value < 1e9;
+}
+
+// Empty when the arguments make sense, else why not.
+std::string Parse(int argc, char** argv, Arguments& a) {
+    struct Number {
+        const char* name;
+        long long* value;
+        long long low, high;
+    };
+    const Number numbers[] = {
+        {"--seed", &a.seed, 0, 65535},       {"--rule", &a.rule, 0, 2},
+        {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
+        {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool known = false;
+        for (const Number& n : numbers) {
+            if (arg == n.name) {
+                if (!ParseWhole(value, n.low, n.high, *n.value)) {
+                    return arg + " wants a number from " + std::to_string(n.low) + " to " +
+                           std::to_string(n.high);
+                }
+                ++i;
+                known = true;
+            }
+        }
+        if (known) {
+            continue;
+        }
+        if (arg == "--max-seconds") {
+            if (!ParseSeconds(value, a.maxSeconds)) {
+                return "--max-seconds wants a number of seconds above 0";
+            }
+            ++i;
+        } else if (arg == "--help" || arg == "-h") {
+            a.help = true;
+        } else if (arg == "--table") {
+            a.table = true;
+        } else if (arg == "--moves") {
+            a.moves = true;
+        } else if (arg == "--stats") {
+            a.stats = true;
+        } else if (arg == "--movable") {
+            a.movable = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + arg + " (see --help)";
+        } else if (!a.file.empty()) {
+            return "one saved game at a time";
+        } else {
+            a.file = arg;
+        }
+    }
+    if (a.help) {
+        return "";
+    }
+    const bool hasFile = !a.file.empty();
+    if (a.table) {
+        if (hasFile || a.seed >= 0 || a.moves) {
+            return "--table goes with --rule and a range, not with a seed, a file or --moves";
+        }
+        if (a.rule < 0) {
+            return "--table needs --rule";
+        }
+        const long long first = a.first < 0 ? 0 : a.first;
+        const long long last = a.last < 0 ? 65535 : a.last;
+        if (first > last) {
+            return "--first is after --last";
+        }
+        return "";
+    }
+    if (a.first >= 0 || a.last >= 0 || a.jobs >= 0 || a.stats) {
+        return "--first, --last, --jobs and --stats go with --table";
+    }
+    if (hasFile) {
+        if (a.seed >= 0 || a.rule >= 0 || a.movable) {
+            return "a saved game brings its own deal and variation: no --seed, --rule or --movable";
+        }
+        return "";
+    }
+    if (a.seed < 0 || a.rule < 0) {
+        return "give --seed and --rule, or a saved game (see --help)";
+    }
+    return "";
+}
+
+int SolveOne(const Position& start, bool movable, const Arguments& a) {
+    SolveOptions options;
+    options.movable = movable;
+    options.maxStates = static_cast<std::uint64_t>(a.maxStates);
+    options.maxSeconds = a.maxSeconds;
+    Solver solver;
+    const SolveResult result = solver.Solve(start, options);
+    if (result.verdict == Verdict::NOT_WINNABLE) {
+        std::printf("not winnable\n");
+        return EXIT_NOT_WINNABLE;
+    }
+    if (result.verdict == Verdict::UNDECIDED) {
+        std::printf("undecided: a limit was reached after %llu states\n",
+                    static_cast<unsigned long long>(result.states));
+        return EXIT_UNDECIDED;
+    }
+    // The game's own rules have the last word on the line.
+    position = start;
+    std::vector<PileMove> moves;
+    if (!ReplayLine(result.line, movable, moves) || !IsGameWon()) {
+        std::fprintf(stderr, "tollvane-solve: internal error: the winning line breaks the rules\n");
+        return EXIT_INTERNAL;
+    }
+    std::printf("winnable in %zu moves\n", moves.size());
+    if (a.moves) {
+        for (const PileMove& m : moves) {
+            std::printf("%u %u %s\n", m.from, m.to, CardText(m.card).c_str());
+        }
+    }
+    return EXIT_WINNABLE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a;
+    const std::string wrong = Parse(argc, argv, a);
+    if (!wrong.empty()) {
+        return BadInput(wrong);
+    }
+    if (a.help) {
+        std::fputs(HELP, stdout);
+        return EXIT_WINNABLE;
+    }
+    if (a.table) {
+        TableRun run;
+        run.rule = static_cast<int>(a.rule);
+        run.first = static_cast<std::uint32_t>(a.first < 0 ? 0 : a.first);
+        run.last = static_cast<std::uint32_t>(a.last < 0 ? 65535 : a.last);
+        run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::thread::hardware_concurrency();
+        run.stats = a.stats;
+        run.options.movable = a.movable;
+        run.options.maxStates = static_cast<std::uint64_t>(a.maxStates);
+        run.options.maxSeconds = a.maxSeconds;
+        return RunTable(run);
+    }
+    if (!a.file.empty()) {
+        Position start;
+        Variation saved = 0;
+        std::string error;
+        if (!SavedPosition(a.file, start, saved, error)) {
+            return BadInput(error);
+        }
+        return SolveOne(start, (saved & FOUNDATION_MOVABLE) != 0, a);
+    }
+    const Position start = DealtPosition(static_cast<std::uint16_t>(a.seed), static_cast<int>(a.rule));
+    return SolveOne(start, a.movable, a);
+}

@@ -1,0 +1,130 @@
+// Dealing on one thread (the deal uses the game's globals), solving on many, printing in order.
+#include "solver/table_run.h"
+
+#include "solver/sources.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct SeedResult {
+    Verdict verdict;
+    std::uint32_t moves;
+    std::uint64_t states;
+    double seconds;
+    std::size_t bytes;
+};
+
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PrintSeed(const TableRun& run, std::uint32_t seed, const SeedResult& r) {
+    switch (r.verdict) {
+    case Verdict::WINNABLE:
+        std::printf("%u winnable %u", seed, r.moves);
+        break;
+    case Verdict::NOT_WINNABLE:
+        std::printf("%u not-winnable", seed);
+        break;
+    case Verdict::UNDECIDED:
+        std::printf("%u undecided", seed);
+        break;
+    }
+    if (run.stats) {
+        std::printf(" %llu %.6f %zu", static_cast<unsigned long long>(r.states), r.seconds,
+                    r.bytes);
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+int RunTable(const TableRun& run) {
+    const std::uint32_t count = run.last - run.first + 1;
+    std::vector<Position> deals(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        deals[i] = DealtPosition(static_cast<std::uint16_t>(run.first + i), run.rule);
+    }
+    std::vector<SeedResult> results(count);
+    std::vector<std::atomic<bool>> finished(count);
+    std::atomic<std::uint32_t> next{0};
+    std::atomic<std::uint32_t> doneCount{0};
+
+    auto worker = [&] {
+        Solver solver;
+        for (;;) {
+            const std::uint32_t i = next.fetch_add(1);
+            if (i >= count) {
+                return;
+            }
+            const double start = ThreadSeconds();
+            SolveResult r = solver.Solve(deals[i], run.options);
+            results[i] = SeedResult{r.verdict, static_cast<std::uint32_t>(r.line.size()),
+                                    r.states, ThreadSeconds() - start, r.tableBytes};
+            finished[i].store(true, std::memory_order_release);
+            doneCount.fetch_add(1);
+        }
+    };
+    const unsigned jobs = std::max(1u, std::min<unsigned>(run.jobs, count));
+    std::vector<std::thread> threads;
+    const double started = WallSeconds();
+    for (unsigned j = 0; j < jobs; ++j) {
+        threads.emplace_back(worker);
+    }
+
+    const bool showProgress = isatty(STDERR_FILENO) != 0;
+    std::uint32_t printed = 0;
+    std::uint32_t winnable = 0, lost = 0, undecided = 0, longest = 0;
+    double lastShown = 0;
+    while (printed < count) {
+        while (printed < count && finished[printed].load(std::memory_order_acquire)) {
+            const SeedResult& r = results[printed];
+            PrintSeed(run, run.first + printed, r);
+            winnable += r.verdict == Verdict::WINNABLE;
+            lost += r.verdict == Verdict::NOT_WINNABLE;
+            undecided += r.verdict == Verdict::UNDECIDED;
+            if (r.verdict == Verdict::WINNABLE) {
+                longest = std::max(longest, r.moves);
+            }
+            ++printed;
+        }
+        std::fflush(stdout);
+        const double now = WallSeconds();
+        if (showProgress && now - lastShown > 0.5) {
+            const std::uint32_t done = doneCount.load();
+            const double rate = done / std::max(now - started, 1e-6);
+            std::fprintf(stderr, "\r%u/%u deals, %.0f a second, %.0f s left   ", done, count,
+                         rate, rate > 0 ? (count - done) / rate : 0.0);
+            lastShown = now;
+        }
+        if (printed < count) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    if (showProgress) {
+        std::fprintf(stderr, "\r%*s\r", 60, "");
+    }
+    std::printf("summary: rule %d, take-back %s, seeds %u..%u: %u winnable, %u not winnable, "
+                "%u undecided, longest winning line %u moves, %.1f s on %u threads\n",
+                run.rule, run.options.movable ? "on" : "off", run.first, run.last, winnable,
+                lost, undecided, longest, WallSeconds() - started, jobs);
+    return undecided == 0 ? 0 : 2;
+}

@@ -1,0 +1,19 @@
+// The whole table: every seed of a range under one rule, solved on several threads.
+#pragma once
+
+#include "solver/search.h"
+
+#include <cstdint>
+
+struct TableRun {
+    int rule = 1;
+    std::uint32_t first = 0;
+    std::uint32_t last = 65535;
+    unsigned jobs = 1;
+    bool stats = false;  // each line also gives states, processor seconds and table bytes
+    SolveOptions options;
+};
+
+// Prints one line a seed in seed order and a summary line to stdout, and a progress line
+// to stderr when it is a terminal. Returns 0 when every seed was decided, 2 otherwise.
+int RunTable(const TableRun& run);
