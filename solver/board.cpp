@@ -30,7 +30,7 @@ void SetField(StateKey& key, int bit, int width, std::uint64_t value) {
     const int shift = bit % 64;
     key.words[word] = (key.words[word] & ~(mask << shift)) | (value << shift);
     // A field that runs over into the next word: 312 bits are not a multiple of 64.
-    if (shift + width > 64) {
+    if (shift + width > 64 && word + 1 < KEY_WORDS) {
         const int spill = shift + width - 64;
         const std::uint64_t high = (std::uint64_t{1} << spill) - 1;
         key.words[word + 1] = (key.words[word + 1] & ~high) | (value >> (width - spill));

@@ -1,9 +1,11 @@
-// Depth-first search with an explicit stack over exact keys, with sound reductions and a
-// move order that tends to find a win early.
+// Best-first search over exact keys, with sound reductions: the state that looks nearest to
+// the win is expanded next, so a win is found early, and the search goes on until no state
+// is left unexpanded, so a loss is proved.
 //
-// Completeness: every state the search enters is stored; it then tries every move the
-// reductions leave, and skips a state already stored. So it enters every state reachable
-// in the reduced move graph, and says "not winnable" only when none of them is won. The
+// Completeness: every state the search reaches is stored once and expanded once; each
+// expansion tries every move the reductions leave, and skips a state already stored. So it
+// reaches every state reachable in the reduced move graph, and says "not winnable" only
+// when none of them is won; the order of expansion changes only how soon a win is found. The
 // reductions below each keep this: from a state that can be won, some move they keep leads
 // to a state that can still be won, and (taking a shortest winning line) closer to the win.
 //
@@ -33,114 +35,115 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace {
 
-struct ScoredMove {
-    BoardMove move;
-    int score;
-};
-
+constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
 constexpr int MAX_MOVES = 160;
-
-// Cards that lie above the next card each suit needs, per column; -1 where none is needed.
-void NeededDepths(const Board& board, int* depth) {
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        depth[c] = -1;
-        const int length = board.lengths[c];
-        for (int slot = length - 1; slot >= 0; --slot) {
-            const Card card = board.columns[c][slot];
-            if (RankOf(card) == board.levels[SuitOf(card)]) {
-                depth[c] = length - 1 - slot;
-                break;
-            }
-        }
-    }
-}
-
-bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
-
-// Higher first. Going up, uncovering a card that can go up or that lies near the top, and
-// emptying a column come first; burying a needed card, filling an empty column with a low
-// card and taking cards back come last.
-int ScoreMove(const Board& board, const int* depth, const BoardMove& move) {
-    const Card card = move.card;
-    int score = 0;
-    if (move.to == FOUNDATION_SIDE) {
-        return 1000 + (KING_RANK - RankOf(card));
-    }
-    if (move.from == FOUNDATION_SIDE) {
-        score -= 400;
-    } else {
-        const int length = board.lengths[move.from];
-        if (length == 1) {
-            score += 150;
-        } else {
-            const Card below = board.columns[move.from][length - 2];
-            if (Needed(board, below)) {
-                score += 300;
-            } else if (depth[move.from] > 0) {
-                score += std::max(0, 160 - 20 * depth[move.from]);
-            }
-            // Lifting a card off the card it was built on only shuffles a built run.
-            if (RankOf(below) == RankOf(card) + 1) {
-                score -= 80;
-            }
-        }
-    }
-    if (board.lengths[move.to] == 0) {
-        score += -100 + 10 * RankOf(card);
-    } else if (depth[move.to] >= 0) {
-        score -= 50;
-    }
-    return score;
-}
+constexpr int BUCKETS = 1024;
+constexpr std::size_t FIRST_INDEX = std::size_t{1} << 12;
 
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+int Field(const StateKey& key, int bit, int width) {
+    const int word = bit / 64;
+    const int shift = bit % 64;
+    std::uint64_t value = key.words[word] >> shift;
+    if (shift + width > 64 && word + 1 < KEY_WORDS) {
+        value |= key.words[word + 1] << (64 - shift);
+    }
+    return static_cast<int>(value & ((std::uint64_t{1} << width) - 1));
+}
 
-void Solver::PlaySafeCards(Board& board, std::vector<BoardMove>& line) {
-    // Reduction (a): repeat while some last card has rank m and its suit stands at m.
-    for (bool played = true; played;) {
-        played = false;
-        const int low = LowestLevel(board);
-        if (low == board.rankCount) {
-            return;
+// The board a key stands for. With interchangeable columns the columns come in the order
+// of their bottom cards; otherwise each goes back to its own column.
+void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
+    board.rankCount = shape.rankCount;
+    board.sameColumns = shape.sameColumns;
+    board.samePlaces = shape.samePlaces;
+    board.key = key;
+    std::uint8_t under[DECK_SIZE];
+    Card over[DECK_SIZE + COLUMN_COUNT];
+    std::fill(std::begin(over), std::end(over), NO_CARD);
+    for (int s = 0; s < SUIT_COUNT; ++s) {
+        board.levels[s] = 0;
+    }
+    Card bases[COLUMN_COUNT];
+    int baseCount = 0;
+    for (Card c = 0; c < DECK_SIZE; ++c) {
+        under[c] = static_cast<std::uint8_t>(Field(key, c * KEY_BITS, KEY_BITS));
+        if (under[c] == ON_FOUNDATION) {
+            if (RankOf(c) < board.rankCount) {
+                ++board.levels[SuitOf(c)];
+            }
+        } else if (under[c] >= COLUMN_BASE) {
+            over[under[c]] = c;
+            bases[baseCount++] = c;
+        } else {
+            over[under[c]] = c;
         }
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            const Card top = TopOf(board, c);
-            if (top != NO_CARD && RankOf(top) == low && board.levels[SuitOf(top)] == low) {
-                std::uint8_t place = NO_PLACE;
-                if (low == 0 && !board.samePlaces) {
-                    // The first place no suit has taken.
-                    bool taken[FOUNDATION_COUNT] = {};
-                    for (int s = 0; s < SUIT_COUNT; ++s) {
-                        if (board.levels[s] > 0) {
-                            taken[board.places[s]] = true;
-                        }
-                    }
-                    for (place = 0; taken[place]; ++place) {
-                    }
-                }
-                BoardMove move{top, static_cast<std::uint8_t>(c), FOUNDATION_SIDE, place};
-                ApplyMove(board, move);
-                line.push_back(move);
-                played = true;
+    }
+    for (int s = 0; s < SUIT_COUNT; ++s) {
+        board.places[s] =
+            board.samePlaces ? 0 : static_cast<std::uint8_t>(Field(key, DECK_SIZE * KEY_BITS + 2 * s, 2));
+    }
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        board.lengths[c] = 0;
+    }
+    for (int b = 0; b < baseCount; ++b) {
+        const int column = board.sameColumns ? b : under[bases[b]] - COLUMN_BASE;
+        int length = 0;
+        for (Card c = bases[b]; c != NO_CARD; c = over[c]) {
+            board.columns[column][length++] = c;
+        }
+        board.lengths[column] = static_cast<std::uint8_t>(length);
+    }
+    board.hash = HashOfKey(key);
+}
+
+bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
+
+// Lower is nearer the win: a card off its foundation needs a move; a card that does not lie
+// in a run built down from a top card at the bottom of its column needs at least one more;
+// and the cards over the card a suit needs next stand in its way.
+int Priority(const Board& board) {
+    int notUp = SUIT_COUNT * board.rankCount;
+    for (std::uint8_t level : board.levels) {
+        notUp -= level;
+    }
+    int misplaced = 0;
+    int blocking = 0;
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        const int length = board.lengths[c];
+        if (length == 0) {
+            continue;
+        }
+        const Card* column = board.columns[c];
+        int run = 0;
+        if (RankOf(column[0]) == board.rankCount - 1) {
+            run = 1;
+            while (run < length && RankOf(column[run]) + 1 == RankOf(column[run - 1])) {
+                ++run;
+            }
+        }
+        misplaced += length - run;
+        for (int slot = 0; slot < length; ++slot) {
+            if (Needed(board, column[slot])) {
+                blocking += length - 1 - slot;
             }
         }
     }
+    return std::min(BUCKETS - 1, notUp + 2 * misplaced + blocking);
 }
 
-void Solver::Generate(const Board& board, const SolveOptions& options) {
+// The moves of a board that the reductions leave.
+int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) {
     const Reductions& r = options.reductions;
-    ScoredMove moves[MAX_MOVES];
     int count = 0;
-    int depth[COLUMN_COUNT];
-    NeededDepths(board, depth);
     int firstEmpty = -1;
     for (int c = 0; c < COLUMN_COUNT && firstEmpty < 0; ++c) {
         if (board.lengths[c] == 0) {
@@ -153,14 +156,12 @@ void Solver::Generate(const Board& board, const SolveOptions& options) {
             placeTaken[board.places[s]] = true;
         }
     }
-
     auto add = [&](Card card, int from, int to, std::uint8_t place) {
-        BoardMove move{card, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to),
-                       place};
-        moves[count++] = ScoredMove{move, ScoreMove(board, depth, move)};
+        moves[count++] = BoardMove{card, static_cast<std::uint8_t>(from),
+                                   static_cast<std::uint8_t>(to), place};
     };
     // The columns a card may go to: those whose last card is one rank higher, and an empty
-    // one (any one alike when columns are interchangeable).
+    // one (one stands for all when columns are interchangeable).
     auto addColumnTargets = [&](Card card, int from) {
         for (int to = 0; to < COLUMN_COUNT; ++to) {
             if (to == from) {
@@ -181,7 +182,6 @@ void Solver::Generate(const Board& board, const SolveOptions& options) {
             }
         }
     };
-
     for (int from = 0; from < COLUMN_COUNT; ++from) {
         const Card card = TopOf(board, from);
         if (card == NO_CARD) {
@@ -211,87 +211,247 @@ void Solver::Generate(const Board& board, const SolveOptions& options) {
             addColumnTargets(static_cast<Card>(s * RANK_COUNT + level - 1), FOUNDATION_SIDE);
         }
     }
-    std::stable_sort(moves, moves + count,
-                     [](const ScoredMove& a, const ScoredMove& b) { return a.score > b.score; });
-    for (int i = 0; i < count; ++i) {
-        movePool_.push_back(moves[i].move);
+    return count;
+}
+
+// Reduction (a): while some last card has rank m and its suit stands at m, it goes up.
+void PlaySafeCards(Board& board, std::vector<BoardMove>* line) {
+    for (bool played = true; played;) {
+        played = false;
+        const int low = LowestLevel(board);
+        if (low == board.rankCount) {
+            return;
+        }
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            const Card top = TopOf(board, c);
+            if (top == NO_CARD || RankOf(top) != low || board.levels[SuitOf(top)] != low) {
+                continue;
+            }
+            std::uint8_t place = NO_PLACE;
+            if (low == 0 && !board.samePlaces) {
+                // The first place no suit has taken.
+                bool taken[FOUNDATION_COUNT] = {};
+                for (int s = 0; s < SUIT_COUNT; ++s) {
+                    if (board.levels[s] > 0) {
+                        taken[board.places[s]] = true;
+                    }
+                }
+                for (place = 0; taken[place]; ++place) {
+                }
+            }
+            const BoardMove move{top, static_cast<std::uint8_t>(c), FOUNDATION_SIDE, place};
+            ApplyMove(board, move);
+            if (line != nullptr) {
+                line->push_back(move);
+            }
+            played = true;
+        }
     }
+}
+
+// What a move puts its card onto, by card: the key of a state keeps no column order.
+std::uint8_t TargetOf(const Board& board, const BoardMove& move) {
+    if (move.to == FOUNDATION_SIDE) {
+        return ON_FOUNDATION;
+    }
+    const Card top = TopOf(board, move.to);
+    return top != NO_CARD ? top : static_cast<std::uint8_t>(COLUMN_BASE + move.to);
+}
+
+// The same move on the position's own columns.
+BoardMove MoveOnBoard(const Board& board, const Solver::Node& node) {
+    const Card card = node.card;
+    BoardMove move{card, FOUNDATION_SIDE, FOUNDATION_SIDE, node.place};
+    if (board.levels[SuitOf(card)] <= RankOf(card)) {
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            if (TopOf(board, c) == card) {
+                move.from = static_cast<std::uint8_t>(c);
+            }
+        }
+    }
+    if (node.target < DECK_SIZE) {
+        for (int c = 0; c < COLUMN_COUNT; ++c) {
+            if (TopOf(board, c) == node.target) {
+                move.to = static_cast<std::uint8_t>(c);
+            }
+        }
+    } else if (node.target < ON_FOUNDATION) {
+        // Columns the key tells apart are the position's own; otherwise any empty one.
+        move.to = static_cast<std::uint8_t>(node.target - COLUMN_BASE);
+        if (board.sameColumns) {
+            for (int c = COLUMN_COUNT - 1; c >= 0; --c) {
+                if (board.lengths[c] == 0 && c != move.from) {
+                    move.to = static_cast<std::uint8_t>(c);
+                }
+            }
+        }
+    }
+    return move;
+}
+
+}  // namespace
+
+void Solver::Reset() {
+    nodes_.clear();
+    nodes_.shrink_to_fit();
+    index_.assign(FIRST_INDEX, 0);
+    index_.shrink_to_fit();
+    buckets_.assign(BUCKETS, {});
+    lowestBucket_ = BUCKETS;
+    frontier_ = 0;
+}
+
+std::size_t Solver::Bytes() const {
+    std::size_t bytes = nodes_.capacity() * sizeof(Node) + index_.capacity() * sizeof(std::uint32_t);
+    for (const auto& bucket : buckets_) {
+        bytes += bucket.capacity() * sizeof(std::uint32_t);
+    }
+    return bytes;
+}
+
+bool Solver::GrowIndex() {
+    std::vector<std::uint32_t> bigger(index_.size() * 2, 0);
+    const std::size_t mask = bigger.size() - 1;
+    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+        std::size_t at = HashOfKey(nodes_[i].key) & mask;
+        while (bigger[at] != 0) {
+            at = (at + 1) & mask;
+        }
+        bigger[at] = i + 1;
+    }
+    index_.swap(bigger);
+    return true;
+}
+
+bool Solver::Insert(const Node& node, std::uint64_t hash, std::uint32_t& index) {
+    // Kept at most half full: a probe mostly meets its own key or an empty slot.
+    if ((nodes_.size() + 1) * 2 > index_.size()) {
+        GrowIndex();
+    }
+    const std::size_t mask = index_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; index_[at] != 0; at = (at + 1) & mask) {
+        if (nodes_[index_[at] - 1].key == node.key) {
+            return false;
+        }
+    }
+    index = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(node);
+    index_[at] = index + 1;
+    return true;
+}
+
+void Solver::Push(std::uint32_t node, int priority) {
+    buckets_[priority].push_back(node);
+    lowestBucket_ = std::min(lowestBucket_, priority);
+    ++frontier_;
+}
+
+bool Solver::Pop(std::uint32_t& node) {
+    if (frontier_ == 0) {
+        return false;
+    }
+    while (buckets_[lowestBucket_].empty()) {
+        ++lowestBucket_;
+    }
+    // Last in, first out among equals: the search follows one line down before it widens.
+    node = buckets_[lowestBucket_].back();
+    buckets_[lowestBucket_].pop_back();
+    --frontier_;
+    return true;
 }
 
 SolveResult Solver::Solve(const Position& from, const SolveOptions& options, int rankCount) {
     SolveResult result;
     const Reductions& r = options.reductions;
-    Board board;
-    if (!BoardFromPosition(from, rankCount, r.sameColumns, r.samePlaces, board)) {
+    Board start;
+    if (!BoardFromPosition(from, rankCount, r.sameColumns, r.samePlaces, start)) {
         result.verdict = Verdict::NOT_WINNABLE;
         return result;
     }
-    table_.Clear();
-    frames_.clear();
-    movePool_.clear();
-    std::vector<BoardMove>& line = result.line;
+    Reset();
     const double deadline = options.maxSeconds > 0 ? Now() + options.maxSeconds : 0;
-
+    Board root = start;
+    std::vector<BoardMove> rootLine;
     if (r.autoPlay) {
-        PlaySafeCards(board, line);
+        PlaySafeCards(root, &rootLine);
     }
-    if (IsWon(board)) {
+    if (IsWon(root)) {
         result.verdict = Verdict::WINNABLE;
+        result.line = rootLine;
         return result;
     }
-    table_.Insert(board.key, board.hash);
-    Generate(board, options);
-    frames_.push_back(Frame{0, static_cast<std::uint32_t>(movePool_.size()), 0, 0});
 
-    while (!frames_.empty()) {
-        Frame& frame = frames_.back();
-        if (frame.nextMove == frame.endMove) {
-            while (line.size() > frame.lineBefore) {
-                UndoMove(board, line.back());
-                line.pop_back();
+    std::uint32_t won = NO_NODE;
+    bool stopped = false;
+    try {
+        std::uint32_t index = 0;
+        Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, root.hash, index);
+        Push(index, Priority(root));
+        BoardMove moves[MAX_MOVES];
+        std::uint32_t expanded = 0;
+        std::uint32_t current = 0;
+        while (won == NO_NODE && Pop(current)) {
+            Board board;
+            DecodeBoard(nodes_[current].key, root, board);
+            const int count = Generate(board, options, moves);
+            for (int i = 0; i < count && won == NO_NODE; ++i) {
+                Board child = board;
+                const std::uint8_t target = TargetOf(board, moves[i]);
+                ApplyMove(child, moves[i]);
+                if (r.autoPlay) {
+                    PlaySafeCards(child, nullptr);
+                }
+                const Node node{child.key, current, moves[i].card, target, moves[i].place};
+                if (!Insert(node, child.hash, index)) {
+                    continue;
+                }
+                if (IsWon(child)) {
+                    won = index;
+                } else {
+                    Push(index, Priority(child));
+                }
             }
-            movePool_.resize(frame.firstMove);
-            frames_.pop_back();
-            continue;
-        }
-        const BoardMove move = movePool_[frame.nextMove++];
-        const std::uint32_t before = static_cast<std::uint32_t>(line.size());
-        ApplyMove(board, move);
-        line.push_back(move);
-        if (r.autoPlay) {
-            PlaySafeCards(board, line);
-        }
-        if (IsWon(board)) {
-            result.verdict = Verdict::WINNABLE;
-            result.states = table_.Count();
-            result.tableBytes = table_.Bytes();
-            return result;
-        }
-        if (!table_.Insert(board.key, board.hash)) {
-            if (table_.Failed()) {
+            if (won != NO_NODE) {
                 break;
             }
-            while (line.size() > before) {
-                UndoMove(board, line.back());
-                line.pop_back();
+            if (options.maxStates != 0 && nodes_.size() >= options.maxStates) {
+                stopped = true;
+                break;
             }
-            continue;
+            if (deadline != 0 && (++expanded & 255) == 0 && Now() > deadline) {
+                stopped = true;
+                break;
+            }
         }
-        if (options.maxStates != 0 && table_.Count() >= options.maxStates) {
-            break;
-        }
-        if (deadline != 0 && (table_.Count() & 1023) == 0 && Now() > deadline) {
-            break;
-        }
-        const std::uint32_t first = static_cast<std::uint32_t>(movePool_.size());
-        Generate(board, options);
-        frames_.push_back(Frame{first, static_cast<std::uint32_t>(movePool_.size()), first, before});
+    } catch (const std::bad_alloc&) {
+        stopped = true;
     }
-    result.states = table_.Count();
-    result.tableBytes = table_.Bytes();
-    result.verdict = frames_.empty() ? Verdict::NOT_WINNABLE : Verdict::UNDECIDED;
-    if (result.verdict != Verdict::WINNABLE) {
-        result.line.clear();
+    result.states = nodes_.size();
+    result.bytes = Bytes();
+    if (won == NO_NODE) {
+        result.verdict = stopped ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
+        return result;
     }
+
+    // The line, from the root to the won state, played again on the position's own columns.
+    std::vector<std::uint32_t> path;
+    for (std::uint32_t n = won; nodes_[n].parent != NO_NODE; n = nodes_[n].parent) {
+        path.push_back(n);
+    }
+    Board board = start;
+    result.line = rootLine;
+    for (const BoardMove& move : rootLine) {
+        ApplyMove(board, move);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const BoardMove move = MoveOnBoard(board, nodes_[*it]);
+        ApplyMove(board, move);
+        result.line.push_back(move);
+        if (r.autoPlay) {
+            PlaySafeCards(board, &result.line);
+        }
+    }
+    result.verdict = Verdict::WINNABLE;
     return result;
 }

@@ -3,19 +3,18 @@
 
 #include "rules/position.h"
 #include "solver/board.h"
-#include "solver/state_table.h"
 
 #include <cstdint>
 #include <vector>
 
 // The ways the search may shrink the space it walks. Each keeps the verdict exact; the
-// reason is given where each one is applied (search.cpp, board.cpp). All off is the plain
-// search the tests hold the others against.
+// reason is given where each one is applied (search.cpp). All off is the plain search the
+// tests hold the others against.
 struct Reductions {
     bool sameColumns = true;    // columns are interchangeable
     bool samePlaces = true;     // foundation places are interchangeable
     bool autoPlay = true;       // a card no other card could ever need goes up at once
-    bool noLowTakeBack = true;  // a foundation card of rank m or m + 1 is never taken back
+    bool noLowTakeBack = true;  // a foundation of m or m + 1 cards never gives a card back
     bool noLoneToEmpty = true;  // the only card of a column never moves to an empty one
 };
 
@@ -32,28 +31,37 @@ struct SolveResult {
     Verdict verdict = Verdict::UNDECIDED;
     std::vector<BoardMove> line;  // the winning line, in the position's own columns
     std::uint64_t states = 0;     // distinct states stored
-    std::size_t tableBytes = 0;   // memory of the state table at the end
+    std::size_t bytes = 0;        // memory the search held at its largest
 };
 
-// One solver a thread: it keeps its table and stacks from one position to the next.
+// One solver a thread: it keeps its memory from one position to the next.
 class Solver {
 public:
     // The cards of rank rankCount and above take no part (13: the whole deck). A position
     // that lacks a card in play can never be won.
     SolveResult Solve(const Position& from, const SolveOptions& options, int rankCount = 13);
 
-private:
-    struct Frame {
-        std::uint32_t firstMove;  // this state's moves in movePool
-        std::uint32_t endMove;
-        std::uint32_t nextMove;
-        std::uint32_t lineBefore;  // the line's length before the move that led here
+    // A stored state: its key, the state it was reached from, and the move that did it,
+    // named by cards (the card, and what it went onto), since a key keeps no column order.
+    struct Node {
+        StateKey key;
+        std::uint32_t parent;
+        Card card;
+        std::uint8_t target;  // a card 0..51, COLUMN_BASE + column, or ON_FOUNDATION
+        std::uint8_t place;   // the foundation place an ace took, when places count
     };
 
-    void Generate(const Board& board, const SolveOptions& options);
-    void PlaySafeCards(Board& board, std::vector<BoardMove>& line);
+private:
+    bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
+    bool GrowIndex();
+    void Push(std::uint32_t node, int priority);
+    bool Pop(std::uint32_t& node);
+    void Reset();
+    std::size_t Bytes() const;
 
-    StateTable table_;
-    std::vector<Frame> frames_;
-    std::vector<BoardMove> movePool_;
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> index_;  // open addressing over nodes_; 0 empty, else node + 1
+    std::vector<std::vector<std::uint32_t>> buckets_;
+    int lowestBucket_ = 0;
+    std::size_t frontier_ = 0;
 };

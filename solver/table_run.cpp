@@ -75,7 +75,7 @@ int RunTable(const TableRun& run) {
             const double start = ThreadSeconds();
             SolveResult r = solver.Solve(deals[i], run.options);
             results[i] = SeedResult{r.verdict, static_cast<std::uint32_t>(r.line.size()),
-                                    r.states, ThreadSeconds() - start, r.tableBytes};
+                                    r.states, ThreadSeconds() - start, r.bytes};
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }
