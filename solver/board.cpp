@@ -60,10 +60,11 @@ void SetPlaceField(Board& board, int suit) {
 
 std::uint64_t HashOfKey(const StateKey& key) { return HashWords(key.words); }
 
-bool BoardFromPosition(const Position& from, int rankCount, bool sameColumns, bool samePlaces,
-                       Board& board) {
+bool BoardFromPosition(const Position& from, int rankCount, int columnCount, bool sameColumns,
+                       bool samePlaces, Board& board) {
     std::memset(&board, 0, sizeof board);
     board.rankCount = static_cast<std::uint8_t>(rankCount);
+    board.columnCount = static_cast<std::uint8_t>(columnCount);
     board.sameColumns = sameColumns;
     board.samePlaces = samePlaces;
     bool seen[DECK_SIZE] = {};
@@ -91,7 +92,7 @@ bool BoardFromPosition(const Position& from, int rankCount, bool sameColumns, bo
     for (int col = 0; col < COLUMN_COUNT; ++col) {
         for (int slot = 0; slot < DECK_SIZE && from.columns[col][slot] != NO_CARD; ++slot) {
             Card card = from.columns[col][slot];
-            if (card >= DECK_SIZE || seen[card]) {
+            if (card >= DECK_SIZE || seen[card] || col >= columnCount) {
                 return false;
             }
             seen[card] = true;

@@ -47,17 +47,19 @@ struct Board {
     std::uint8_t lengths[COLUMN_COUNT];
     std::uint8_t levels[SUIT_COUNT];  // cards of each suit on its foundation
     std::uint8_t places[SUIT_COUNT];  // the foundation place of each suit that has one
-    std::uint8_t rankCount;           // 13 in a deal; small test positions use fewer
+    std::uint8_t rankCount;           // 13 in a deal; small test games use fewer
+    std::uint8_t columnCount;         // columns a card may go to: 8 in a deal
     bool sameColumns;                 // the key ignores which column is which
     bool samePlaces;                  // the key ignores which foundation place holds a suit
     StateKey key;
     std::uint64_t hash;
 };
 
-// The board of a position in which the cards of rank rankCount and above take no part (a deal
-// has them all). Fails for a position that holds a card twice or misses one.
-bool BoardFromPosition(const Position& from, int rankCount, bool sameColumns, bool samePlaces,
-                       Board& board);
+// The board of a position in which the cards of rank rankCount and above take no part and
+// only the first columnCount columns are used (a deal has them all). Fails for a position that
+// holds a card twice, misses one, or has cards beyond those columns.
+bool BoardFromPosition(const Position& from, int rankCount, int columnCount, bool sameColumns,
+                       bool samePlaces, Board& board);
 
 inline bool IsWon(const Board& board) {
     for (std::uint8_t level : board.levels) {

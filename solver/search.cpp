@@ -63,6 +63,7 @@ int Field(const StateKey& key, int bit, int width) {
 // of their bottom cards; otherwise each goes back to its own column.
 void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
     board.rankCount = shape.rankCount;
+    board.columnCount = shape.columnCount;
     board.sameColumns = shape.sameColumns;
     board.samePlaces = shape.samePlaces;
     board.key = key;
@@ -108,8 +109,9 @@ void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
 
 // Lower is nearer the win: a card off its foundation needs a move; a card that does not lie
-// in a run built down from a top card at the bottom of its column needs at least one more;
-// and the cards over the card a suit needs next stand in its way.
+// in a run built down from a top card at the bottom of its column needs at least one more
+// (counted twice: it is the costly kind); and the cards over the card a suit needs next
+// stand in its way.
 int Priority(const Board& board) {
     int notUp = SUIT_COUNT * board.rankCount;
     for (std::uint8_t level : board.levels) {
@@ -145,7 +147,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     const Reductions& r = options.reductions;
     int count = 0;
     int firstEmpty = -1;
-    for (int c = 0; c < COLUMN_COUNT && firstEmpty < 0; ++c) {
+    for (int c = 0; c < board.columnCount && firstEmpty < 0; ++c) {
         if (board.lengths[c] == 0) {
             firstEmpty = c;
         }
@@ -163,7 +165,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     // The columns a card may go to: those whose last card is one rank higher, and an empty
     // one (one stands for all when columns are interchangeable).
     auto addColumnTargets = [&](Card card, int from) {
-        for (int to = 0; to < COLUMN_COUNT; ++to) {
+        for (int to = 0; to < board.columnCount; ++to) {
             if (to == from) {
                 continue;
             }
@@ -279,7 +281,7 @@ BoardMove MoveOnBoard(const Board& board, const Solver::Node& node) {
         // Columns the key tells apart are the position's own; otherwise any empty one.
         move.to = static_cast<std::uint8_t>(node.target - COLUMN_BASE);
         if (board.sameColumns) {
-            for (int c = COLUMN_COUNT - 1; c >= 0; --c) {
+            for (int c = board.columnCount - 1; c >= 0; --c) {
                 if (board.lengths[c] == 0 && c != move.from) {
                     move.to = static_cast<std::uint8_t>(c);
                 }
@@ -361,11 +363,12 @@ bool Solver::Pop(std::uint32_t& node) {
     return true;
 }
 
-SolveResult Solver::Solve(const Position& from, const SolveOptions& options, int rankCount) {
+SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
     SolveResult result;
     const Reductions& r = options.reductions;
     Board start;
-    if (!BoardFromPosition(from, rankCount, r.sameColumns, r.samePlaces, start)) {
+    if (!BoardFromPosition(from, options.ranks, options.columns, r.sameColumns, r.samePlaces,
+                           start)) {
         result.verdict = Verdict::NOT_WINNABLE;
         return result;
     }

@@ -23,6 +23,10 @@ struct SolveOptions {
     Reductions reductions;
     std::uint64_t maxStates = 0;  // 0: no limit
     double maxSeconds = 0;        // 0: no limit
+    // Smaller games of the same family, for tests: only the cards of lower ranks take part,
+    // and only the first columns are used.
+    int ranks = RANK_COUNT;
+    int columns = COLUMN_COUNT;
 };
 
 enum class Verdict { WINNABLE, NOT_WINNABLE, UNDECIDED };
@@ -37,9 +41,8 @@ struct SolveResult {
 // One solver a thread: it keeps its memory from one position to the next.
 class Solver {
 public:
-    // The cards of rank rankCount and above take no part (13: the whole deck). A position
-    // that lacks a card in play can never be won.
-    SolveResult Solve(const Position& from, const SolveOptions& options, int rankCount = 13);
+    // A position that lacks a card in play can never be won.
+    SolveResult Solve(const Position& from, const SolveOptions& options);
 
     // A stored state: its key, the state it was reached from, and the move that did it,
     // named by cards (the card, and what it went onto), since a key keeps no column order.

@@ -1,0 +1,234 @@
+// tollvane-solve as a person runs it: seeded deals, saved games good and bad, the table, and
+// arguments it must refuse; every printed line of moves replayed by the rules.
+#include "solver_support.h"
+
+#include "platform/platform.h"
+#include "rules/deal.h"
+#include "rules/history.h"
+#include "rules/snapshot.h"
+#include "rules/variation.h"
+#include "savegame/saved_game.h"
+#include "solver/sources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// "FROM TO CARD" lines after the first; fails the test on a line that does not parse.
+std::vector<PileMove> ParseMoves(const std::string& out, std::size_t& count) {
+    std::istringstream lines(out);
+    std::string first;
+    std::getline(lines, first);
+    count = 0;
+    std::sscanf(first.c_str(), "winnable in %zu moves", &count);
+    std::vector<PileMove> moves;
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned from = 0, to = 0;
+        char rank = 0, suit = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%u %u %c%c", &from, &to, &rank, &suit), 4) << line;
+        const char* ranks = "A23456789TJQK";
+        const char* suits = "SHDC";
+        const char* r = std::strchr(ranks, rank);
+        const char* s = std::strchr(suits, suit);
+        EXPECT_TRUE(r != nullptr && s != nullptr && from < 12 && to < 12) << line;
+        if (r == nullptr || s == nullptr) {
+            continue;
+        }
+        moves.push_back(PileMove{static_cast<Pile>(from), static_cast<Pile>(to),
+                                 static_cast<Card>((s - suits) * 13 + (r - ranks))});
+    }
+    return moves;
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Command, SeededDealsPrintALineTheRulesAccept) {
+    struct Case {
+        int seed;
+        int rule;
+        bool movable;
+    };
+    // Harbour, Tollvane and Lane && Row, without and with take-back.
+    const Case cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, false}, {2, 1, true}, {4, 2, true}};
+    for (const Case& c : cases) {
+        const CommandResult r = RunSolver("--seed " + std::to_string(c.seed) + " --rule " +
+                                          std::to_string(c.rule) + (c.movable ? " --movable" : "") +
+                                          " --moves");
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        std::size_t count = 0;
+        const std::vector<PileMove> moves = ParseMoves(r.out, count);
+        EXPECT_EQ(moves.size(), count);
+        EXPECT_TRUE(ReplaysToWin(DealtPosition(static_cast<std::uint16_t>(c.seed), c.rule), moves,
+                                 c.movable))
+            << "seed " << c.seed << " rule " << c.rule;
+    }
+}
+
+TEST(Command, VerdictsAndTheirExitStatus) {
+    // Seed 5 is lost under every rule; without --moves only the verdict is printed.
+    CommandResult r = RunSolver("--seed 5 --rule 1");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "not winnable\n");
+    r = RunSolver("--seed 0 --rule 1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(LineCount(r.out), 1);
+    EXPECT_EQ(r.out.rfind("winnable in ", 0), 0u) << r.out;
+    r = RunSolver("--seed 3 --rule 2 --max-states 50");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.rfind("undecided", 0), 0u) << r.out;
+    r = RunSolver("--seed 3 --rule 2 --max-seconds 0.000001");
+    EXPECT_EQ(r.status, 2);
+    r = RunSolver("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--table"), std::string::npos);
+}
+
+TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
+    const CommandResult r = RunSolver("--table --rule 1 --first 0 --last 9 --jobs 3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    Solver solver;
+    for (unsigned seed = 0; seed <= 9; ++seed) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const SolveResult one = solver.Solve(DealtPosition(static_cast<std::uint16_t>(seed), 1),
+                                             SolveOptions{});
+        const std::string expected =
+            std::to_string(seed) + (one.verdict == Verdict::WINNABLE
+                                        ? " winnable " + std::to_string(one.line.size())
+                                        : " not-winnable");
+        EXPECT_EQ(line, expected);
+    }
+    std::string summary;
+    ASSERT_TRUE(std::getline(lines, summary));
+    EXPECT_EQ(summary.rfind("summary: ", 0), 0u) << summary;
+    EXPECT_NE(summary.find("0 undecided"), std::string::npos) << summary;
+}
+
+TEST(Command, BadArgumentsAreRefusedWithOneLine) {
+    const char* cases[] = {
+        "",
+        "--seed 1",
+        "--rule 1",
+        "--seed 65536 --rule 1",
+        "--seed -1 --rule 1",
+        "--seed 1x --rule 1",
+        "--seed 1 --rule 3",
+        "--seed 1 --rule",
+        "--seed 1 --rule 1 --max-states 0",
+        "--seed 1 --rule 1 --max-seconds soon",
+        "--seed 1 --rule 1 --bogus",
+        "--seed 1 --rule 1 --jobs 2",
+        "--table",
+        "--table --rule 1 --first 9 --last 3",
+        "--table --rule 1 --seed 4",
+        "--seed 1 --rule 1 game.sav",
+        "one.sav two.sav",
+    };
+    for (const char* args : cases) {
+        const CommandResult r = RunSolver(args);
+        EXPECT_EQ(r.status, 3) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(LineCount(r.err), 1) << args << ": " << r.err;
+    }
+}
+
+// Saved games written by the game's own writer.
+class SavedGames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = RunDirectory();
+        moveHistory.slots = GlobalAlloc(GMEM_MOVEABLE, HISTORY_BLOCK_SIZE);
+        ASSERT_NE(moveHistory.slots, nullptr);
+        ShuffleDeckWithSeed(1);
+    }
+    void TearDown() override {
+        GlobalFree(moveHistory.slots);
+        moveHistory = {nullptr, 0};
+    }
+
+    // A file whose records are these positions, the last one the game on the table.
+    std::string Save(const std::string& name, const std::vector<Position>& records,
+                     Variation saved) {
+        auto* slots = static_cast<std::uint8_t*>(GlobalLock(moveHistory.slots));
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            std::memset(slots + SNAPSHOT_SIZE * i, 0, SNAPSHOT_SIZE);
+            EncodeSnapshot(records[i], slots + SNAPSHOT_SIZE * i);
+        }
+        GlobalUnlock(moveHistory.slots);
+        moveHistory.count = static_cast<std::int16_t>(records.size());
+        variation = saved;
+        const std::string path = dir + "/" + name;
+        std::strcpy(fileName, path.c_str());
+        EXPECT_EQ(WriteSavedGame(), 0);
+        return path;
+    }
+
+    std::string dir;
+};
+
+TEST_F(SavedGames, SolvedFromTheLastRecordUnderTheFilesVariation) {
+    const Position lost = WonOnlyWithTakeBack();
+    const Position dealt = DealtPosition(0, 1);  // winnable
+    // Without take-back in the variation the last position is lost, whatever came before.
+    CommandResult r = RunSolver("'" + Save("lost.sav", {dealt, lost}, 1) + "'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "not winnable\n");
+    // With it, the same position is won, and the moves start from that position.
+    r = RunSolver("--moves '" + Save("won.sav", {dealt, lost}, 1 | FOUNDATION_MOVABLE) + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::size_t count = 0;
+    const std::vector<PileMove> moves = ParseMoves(r.out, count);
+    EXPECT_EQ(moves.size(), count);
+    EXPECT_TRUE(ReplaysToWin(lost, moves, true));
+    // A bare name is found in the current directory.
+    r = RunSolver("won.sav");
+    EXPECT_NE(r.status, 3) << r.err;
+}
+
+TEST_F(SavedGames, BadFilesAreRefusedWithOneLine) {
+    const std::string good = Save("good.sav", {DealtPosition(0, 1)}, 1);
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto write = [&](const std::string& name, const std::string& content) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << content;
+        return dir + "/" + name;
+    };
+    std::string flipped = bytes;
+    flipped[100] = static_cast<char>(flipped[100] ^ 1);
+    std::string headerOnly = bytes.substr(0, 64);
+    // The header alone, with its checksum mended: it passes the checks but holds no position.
+    headerOnly[0] = static_cast<char>(headerOnly[0] - static_cast<char>(
+        [&] { int s = 0; for (std::size_t i = 64; i < bytes.size(); ++i) s += static_cast<unsigned char>(bytes[i]); return s; }()));
+    const std::string cases[] = {
+        dir + "/missing.sav",
+        dir,
+        write("flipped.sav", flipped),
+        write("short.sav", bytes.substr(0, bytes.size() - 1)),
+        write("empty.sav", ""),
+        write("header.sav", headerOnly),
+        dir + "/" + std::string(80, 'n'),
+    };
+    for (const std::string& path : cases) {
+        const CommandResult r = RunSolver("--moves '" + path + "'");
+        EXPECT_EQ(r.status, 3) << path;
+        EXPECT_EQ(r.out, "") << path;
+        EXPECT_EQ(LineCount(r.err), 1) << path << ": " << r.err;
+    }
+    // And the good one is read.
+    EXPECT_EQ(RunSolver("'" + good + "'").status, 0);
+}
+
+}  // namespace

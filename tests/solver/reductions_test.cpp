@@ -1,0 +1,119 @@
+// Every reduction of the search, alone and all together, against a plain search without any,
+// on small random positions where the plain search is cheap; every win replayed by the rules.
+#include "solver_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Reductions Plain() {
+    Reductions r;
+    r.sameColumns = false;
+    r.samePlaces = false;
+    r.autoPlay = false;
+    r.noLowTakeBack = false;
+    r.noLoneToEmpty = false;
+    return r;
+}
+
+struct ReductionCase {
+    const char* name;
+    Reductions reductions;
+};
+
+std::vector<ReductionCase> Cases() {
+    std::vector<ReductionCase> cases;
+    auto with = [](bool Reductions::*flag) {
+        Reductions r = Plain();
+        r.*flag = true;
+        return r;
+    };
+    cases.push_back({"sameColumns", with(&Reductions::sameColumns)});
+    cases.push_back({"samePlaces", with(&Reductions::samePlaces)});
+    cases.push_back({"autoPlay", with(&Reductions::autoPlay)});
+    cases.push_back({"noLowTakeBack", with(&Reductions::noLowTakeBack)});
+    cases.push_back({"noLoneToEmpty", with(&Reductions::noLoneToEmpty)});
+    cases.push_back({"all", Reductions{}});
+    return cases;
+}
+
+struct Tally {
+    int won = 0;
+    int lost = 0;
+    int onlyWithTakeBack = 0;
+};
+
+// One sample: the plain verdict of each position with and without take-back, and every
+// reduction held against it.
+Tally CompareOnSample(unsigned seed, int positions, int rankCount, int columnCount) {
+    std::mt19937 random(seed);
+    Solver solver;
+    const std::vector<ReductionCase> cases = Cases();
+    Tally tally;
+    for (int i = 0; i < positions; ++i) {
+        const Position start = RandomSmallPosition(random, rankCount, columnCount);
+        Verdict withoutTakeBack = Verdict::UNDECIDED;
+        for (bool movable : {false, true}) {
+            SolveOptions options;
+            options.movable = movable;
+            options.ranks = rankCount;
+            options.columns = columnCount;
+            options.reductions = Plain();
+            const SolveResult plain = solver.Solve(start, options);
+            EXPECT_NE(plain.verdict, Verdict::UNDECIDED);
+            if (plain.verdict == Verdict::WINNABLE) {
+                EXPECT_TRUE(LineWins(start, plain, movable, rankCount)) << "position " << i;
+                ++tally.won;
+            } else {
+                ++tally.lost;
+            }
+            if (!movable) {
+                withoutTakeBack = plain.verdict;
+            } else if (plain.verdict == Verdict::WINNABLE &&
+                       withoutTakeBack == Verdict::NOT_WINNABLE) {
+                ++tally.onlyWithTakeBack;
+            }
+            for (const ReductionCase& c : cases) {
+                options.reductions = c.reductions;
+                const SolveResult reduced = solver.Solve(start, options);
+                EXPECT_EQ(reduced.verdict, plain.verdict)
+                    << c.name << ", position " << i << (movable ? ", take-back" : "");
+                // Exhausting a lost position, a reduction that stored more states than the
+                // plain search would be no reduction at all. (How soon a win turns up depends
+                // on the order, not on the space.)
+                if (plain.verdict == Verdict::NOT_WINNABLE) {
+                    EXPECT_LE(reduced.states, plain.states) << c.name << ", position " << i;
+                }
+                if (reduced.verdict == Verdict::WINNABLE) {
+                    EXPECT_TRUE(LineWins(start, reduced, movable, rankCount))
+                        << c.name << ", position " << i;
+                }
+            }
+        }
+    }
+    return tally;
+}
+
+TEST(Reductions, AgreeWithThePlainSearchOnSmallGames) {
+    // Few columns make small games tight enough to be lost, and to need take-back.
+    struct Sample {
+        unsigned seed;
+        int positions;
+        int ranks;
+        int columns;
+    };
+    const Sample samples[] = {{3, 150, 4, 3}, {4, 60, 5, 3}, {5, 60, 4, 4}};
+    Tally total;
+    for (const Sample& s : samples) {
+        const Tally tally = CompareOnSample(s.seed, s.positions, s.ranks, s.columns);
+        total.won += tally.won;
+        total.lost += tally.lost;
+        total.onlyWithTakeBack += tally.onlyWithTakeBack;
+    }
+    // The samples must hold both verdicts, and positions that only take-back wins.
+    EXPECT_GT(total.won, 100);
+    EXPECT_GT(total.lost, 100);
+    EXPECT_GT(total.onlyWithTakeBack, 3);
+}
+
+}  // namespace

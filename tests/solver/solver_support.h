@@ -1,0 +1,43 @@
+// Helpers for the solver tests: replaying a line by the game's rules, small random
+// positions, the hand-made positions, and running the command.
+#pragma once
+
+#include "rules/position.h"
+#include "solver/replay.h"
+#include "solver/search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+// Plays the moves from start through TakeCard, CanPlace and PutCard alone, refusing a card
+// taken from a foundation without take-back; success when every card of rank below
+// rankCount ends on its foundation and the columns are empty.
+testing::AssertionResult ReplaysToWin(const Position& start, const std::vector<PileMove>& moves,
+                                      bool movable, int rankCount = 13);
+
+// The solver's line turned into pile moves (by the solver's own replay) and checked as above.
+testing::AssertionResult LineWins(const Position& start, const SolveResult& result, bool movable,
+                                  int rankCount = 13);
+
+// The cards of ranks below rankCount, some of each suit already up, the rest dealt at
+// random over the first columnCount columns.
+Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount);
+
+// All cards up but spades from the six and clubs from the three, laid out so that no card
+// can move at all; taking the five of spades back is the only way on, and it wins.
+Position WonOnlyWithTakeBack();
+
+struct CommandResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+// Runs tollvane-solve with the arguments (a shell fragment) in RunDirectory().
+CommandResult RunSolver(const std::string& arguments);
+// The scratch directory the command runs in, where bare file names are found.
+const std::string& RunDirectory();
+// A directory of its own for files a test writes.
+std::string ScratchDirectory();
