@@ -41,7 +41,8 @@ const char HELP[] =
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
     "  --help           this text\n"
     "\n"
-    "Exit status: 0 winnable, 1 not winnable, 2 a limit was reached, 3 bad input.\n";
+    "Exit status: 0 winnable, 1 not winnable, 2 a limit was reached, 3 bad input,\n"
+    "4 a winning line that failed the rules (a fault of this program).\n";
 
 struct Arguments {
     bool help = false;
