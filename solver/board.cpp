@@ -15,7 +15,6 @@ constexpr std::uint64_t Mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// The key is hashed word by word, so the hash of a key and the running hash agree.
 std::uint64_t HashWords(const std::uint64_t* words) {
     std::uint64_t h = 0;
     for (int i = 0; i < KEY_WORDS; ++i) {
@@ -108,7 +107,6 @@ bool BoardFromPosition(const Position& from, int rankCount, int columnCount, boo
     for (int s = 0; s < SUIT_COUNT; ++s) {
         SetPlaceField(board, s);
     }
-    board.hash = HashOfKey(board.key);
     return true;
 }
 
@@ -132,7 +130,6 @@ void ApplyMove(Board& board, const BoardMove& move) {
         SetUnder(board, card, UnderValue(board, move.to));
         board.columns[move.to][board.lengths[move.to]++] = card;
     }
-    board.hash = HashOfKey(board.key);
 }
 
 void UndoMove(Board& board, const BoardMove& move) {

@@ -52,7 +52,6 @@ struct Board {
     bool sameColumns;                 // the key ignores which column is which
     bool samePlaces;                  // the key ignores which foundation place holds a suit
     StateKey key;
-    std::uint64_t hash;
 };
 
 // The board of a position in which the cards of rank rankCount and above take no part and
@@ -83,9 +82,9 @@ inline Card TopOf(const Board& board, int column) {
     return board.lengths[column] == 0 ? NO_CARD : board.columns[column][board.lengths[column] - 1];
 }
 
-// Moves the card and keeps the key and hash up to date. The caller has checked the move.
+// Moves the card and keeps the key up to date. The caller has checked the move.
 void ApplyMove(Board& board, const BoardMove& move);
 // Takes back a move made by ApplyMove.
 void UndoMove(Board& board, const BoardMove& move);
-// The hash a key has, the same as the board's running hash; for a table that grows.
+// A hash of the key, for the table of states seen.
 std::uint64_t HashOfKey(const StateKey& key);

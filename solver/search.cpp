@@ -42,7 +42,8 @@ namespace {
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
 constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
-constexpr std::size_t FIRST_INDEX = std::size_t{1} << 12;
+constexpr int FIRST_INDEX_BITS = 12;
+constexpr std::size_t FIRST_INDEX = std::size_t{1} << FIRST_INDEX_BITS;
 
 double Now() {
     using namespace std::chrono;
@@ -103,7 +104,6 @@ void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
         }
         board.lengths[column] = static_cast<std::uint8_t>(length);
     }
-    board.hash = HashOfKey(key);
 }
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
@@ -298,13 +298,14 @@ void Solver::Reset() {
     nodes_.shrink_to_fit();
     index_.assign(FIRST_INDEX, 0);
     index_.shrink_to_fit();
+    indexBits_ = FIRST_INDEX_BITS;
     buckets_.assign(BUCKETS, {});
     lowestBucket_ = BUCKETS;
     frontier_ = 0;
 }
 
 std::size_t Solver::Bytes() const {
-    std::size_t bytes = nodes_.capacity() * sizeof(Node) + index_.capacity() * sizeof(std::uint32_t);
+    std::size_t bytes = nodes_.capacity() * sizeof(Node) + index_.capacity() * sizeof(std::uint64_t);
     for (const auto& bucket : buckets_) {
         bytes += bucket.capacity() * sizeof(std::uint32_t);
     }
@@ -312,14 +313,18 @@ std::size_t Solver::Bytes() const {
 }
 
 bool Solver::GrowIndex() {
-    std::vector<std::uint32_t> bigger(index_.size() * 2, 0);
+    std::vector<std::uint64_t> bigger(index_.size() * 2, 0);
+    ++indexBits_;
     const std::size_t mask = bigger.size() - 1;
-    for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
-        std::size_t at = HashOfKey(nodes_[i].key) & mask;
+    for (std::uint64_t entry : index_) {
+        if (entry == 0) {
+            continue;
+        }
+        std::size_t at = Slot(entry >> 32);
         while (bigger[at] != 0) {
             at = (at + 1) & mask;
         }
-        bigger[at] = i + 1;
+        bigger[at] = entry;
     }
     index_.swap(bigger);
     return true;
@@ -331,15 +336,17 @@ bool Solver::Insert(const Node& node, std::uint64_t hash, std::uint32_t& index) 
         GrowIndex();
     }
     const std::size_t mask = index_.size() - 1;
-    std::size_t at = hash & mask;
+    const std::uint64_t tag = hash >> 32;
+    std::size_t at = Slot(tag);
+    // The tag (the hash's upper half) spares a look at the stored key of most other states.
     for (; index_[at] != 0; at = (at + 1) & mask) {
-        if (nodes_[index_[at] - 1].key == node.key) {
+        if (index_[at] >> 32 == tag && nodes_[(index_[at] & 0xFFFFFFFFu) - 1].key == node.key) {
             return false;
         }
     }
     index = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(node);
-    index_[at] = index + 1;
+    index_[at] = tag << 32 | (index + 1);
     return true;
 }
 
@@ -389,7 +396,7 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
     bool stopped = false;
     try {
         std::uint32_t index = 0;
-        Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, root.hash, index);
+        Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, HashOfKey(root.key), index);
         Push(index, Priority(root));
         BoardMove moves[MAX_MOVES];
         std::uint32_t expanded = 0;
@@ -406,7 +413,7 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
                     PlaySafeCards(child, nullptr);
                 }
                 const Node node{child.key, current, moves[i].card, target, moves[i].place};
-                if (!Insert(node, child.hash, index)) {
+                if (!Insert(node, HashOfKey(child.key), index)) {
                     continue;
                 }
                 if (IsWon(child)) {

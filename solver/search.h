@@ -63,7 +63,13 @@ private:
     std::size_t Bytes() const;
 
     std::vector<Node> nodes_;
-    std::vector<std::uint32_t> index_;  // open addressing over nodes_; 0 empty, else node + 1
+    // The slot of a hash tag: its top bits, so the table can double from the tags alone.
+    std::size_t Slot(std::uint64_t tag) const { return static_cast<std::size_t>(tag >> (32 - indexBits_)); }
+
+    // Open addressing over nodes_: 0 empty, else the upper half of the state's hash above
+    // node + 1.
+    std::vector<std::uint64_t> index_;
+    int indexBits_ = 0;
     std::vector<std::vector<std::uint32_t>> buckets_;
     int lowestBucket_ = 0;
     std::size_t frontier_ = 0;
