@@ -12,7 +12,7 @@ count="${COUNT:-200}"
 states="${STATES:-2000000}"
 iters=2000000
 
-"$here/tools/bench-setup.sh"
+"$here/tools/install_packages.sh" "$here/tools/bench-packages.txt" >&2
 cmake -S "$here" -B "$build" -G Ninja > /dev/null
 cmake --build "$build" --target tollvane-solve fcsolve_board > /dev/null
 work="$(mktemp -d)"

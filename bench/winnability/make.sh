@@ -11,7 +11,7 @@ tables="${2:-$build/winnability}"
 states="${STATES:-300000}"
 jobs="${JOBS:-$(nproc)}"
 
-"$here/tools/bench-setup.sh"
+"$here/tools/install_packages.sh" "$here/tools/bench-packages.txt" >&2
 mkdir -p "$tables"
 if [ -z "${SKIP_RUN:-}" ]; then
   cmake -S "$here" -B "$build" -G Ninja > /dev/null
