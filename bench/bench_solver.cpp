@@ -9,7 +9,8 @@
 namespace {
 
 // Seeds 0..19 of the rule: the mix of quick wins, quick losses and a few longer searches that
-// any stretch of seeds holds.
+// any stretch of seeds holds, with the winnability table's limit of 300 000 states a deal (a
+// few of these deals take tens of millions without it).
 void BM_SolveTwentyDeals(benchmark::State& state) {
     const int rule = static_cast<int>(state.range(0));
     std::vector<Position> deals;
@@ -18,6 +19,7 @@ void BM_SolveTwentyDeals(benchmark::State& state) {
     }
     SolveOptions options;
     options.movable = state.range(1) != 0;
+    options.maxStates = 300000;
     Solver solver;
     std::uint64_t states = 0;
     for (auto _ : state) {
