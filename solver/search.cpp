@@ -40,6 +40,8 @@
 namespace {
 
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
+// The first look without take-back, when no state limit is given.
+constexpr std::uint64_t FIRST_LOOK_STATES = 1000000;
 constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
 constexpr int FIRST_INDEX_BITS = 12;
@@ -371,6 +373,32 @@ bool Solver::Pop(std::uint32_t& node) {
 }
 
 SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
+    const double deadline = options.maxSeconds > 0 ? Now() + options.maxSeconds : 0;
+    if (!options.movable) {
+        return Search(from, options, options.maxStates, deadline);
+    }
+    // Taking back only adds moves, so a win without it is a win with it; and the space
+    // without take-back is far smaller. So a first look without it, with at most half the
+    // state limit, and only then the search with take-back, which alone can prove a loss.
+    SolveOptions without = options;
+    without.movable = false;
+    const std::uint64_t firstLook =
+        options.maxStates != 0 ? std::max<std::uint64_t>(1, options.maxStates / 2) : FIRST_LOOK_STATES;
+    SolveResult first = Search(from, without, firstLook, deadline);
+    if (first.verdict == Verdict::WINNABLE) {
+        return first;
+    }
+    // What the first look left of the limit (never nothing: 0 would mean no limit).
+    const std::uint64_t rest =
+        options.maxStates != 0 ? std::max<std::uint64_t>(1, options.maxStates - first.states) : 0;
+    SolveResult result = Search(from, options, rest, deadline);
+    result.states += first.states;
+    result.bytes = std::max(result.bytes, first.bytes);
+    return result;
+}
+
+SolveResult Solver::Search(const Position& from, const SolveOptions& options,
+                           std::uint64_t maxStates, double deadline) {
     SolveResult result;
     const Reductions& r = options.reductions;
     Board start;
@@ -380,7 +408,6 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
         return result;
     }
     Reset();
-    const double deadline = options.maxSeconds > 0 ? Now() + options.maxSeconds : 0;
     Board root = start;
     std::vector<BoardMove> rootLine;
     if (r.autoPlay) {
@@ -425,7 +452,7 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
             if (won != NO_NODE) {
                 break;
             }
-            if (options.maxStates != 0 && nodes_.size() >= options.maxStates) {
+            if (maxStates != 0 && nodes_.size() >= maxStates) {
                 stopped = true;
                 break;
             }

@@ -55,6 +55,10 @@ public:
     };
 
 private:
+    // One search under the options' rules, stopping at maxStates (0: none) or the deadline
+    // (0: none).
+    SolveResult Search(const Position& from, const SolveOptions& options, std::uint64_t maxStates,
+                       double deadline);
     bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
     bool GrowIndex();
     void Push(std::uint32_t node, int priority);
