@@ -93,11 +93,12 @@ TEST(Command, VerdictsAndTheirExitStatus) {
 }
 
 TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
-    const CommandResult r = RunSolver("--table --rule 1 --first 0 --last 9 --jobs 3");
+    // Seeds 8..19 of Tollvane: wins and losses, none of them a long search.
+    const CommandResult r = RunSolver("--table --rule 1 --first 8 --last 19 --jobs 3");
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
     Solver solver;
-    for (unsigned seed = 0; seed <= 9; ++seed) {
+    for (unsigned seed = 8; seed <= 19; ++seed) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
         const SolveResult one = solver.Solve(DealtPosition(static_cast<std::uint16_t>(seed), 1),
