@@ -40,7 +40,7 @@
 namespace {
 
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
-// The first look without take-back, when no state limit is given.
+// A first look's limit when no state limit is given.
 constexpr std::uint64_t FIRST_LOOK_STATES = 1000000;
 constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
@@ -110,20 +110,27 @@ void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
 
-// Lower is nearer the win: a card off its foundation needs a move; a card that does not lie
-// in a run built down from a top card at the bottom of its column needs at least one more
-// (counted twice: it is the costly kind); and the cards over the card a suit needs next
-// stand in its way.
-int Priority(const Board& board) {
+// Lower is nearer the win. The measures: a card off its foundation needs a move; a card that
+// does not lie in a run built down from a top card at the bottom of its column needs at least
+// one more; the cards over the card a suit needs next stand in its way; the cards under a
+// column's top run must be dug out; an empty column is room to work in. The main order
+// (order 0) counts the first, twice the second and the third. No one weighing finds every win
+// early, so a first look (order 1) weighs them otherwise: twice the cards off the
+// foundations, twice the misplaced ones, the blocking and the buried cards, less twice the
+// empty columns.
+int Priority(const Board& board, int order) {
     int notUp = SUIT_COUNT * board.rankCount;
     for (std::uint8_t level : board.levels) {
         notUp -= level;
     }
     int misplaced = 0;
     int blocking = 0;
+    int buried = 0;
+    int empty = 0;
     for (int c = 0; c < COLUMN_COUNT; ++c) {
         const int length = board.lengths[c];
         if (length == 0) {
+            ++empty;
             continue;
         }
         const Card* column = board.columns[c];
@@ -135,13 +142,23 @@ int Priority(const Board& board) {
             }
         }
         misplaced += length - run;
+        int topRun = length - 1;
+        while (topRun > 0 && RankOf(column[topRun]) + 1 == RankOf(column[topRun - 1])) {
+            --topRun;
+        }
+        buried += topRun;
         for (int slot = 0; slot < length; ++slot) {
             if (Needed(board, column[slot])) {
                 blocking += length - 1 - slot;
             }
         }
     }
-    return std::min(BUCKETS - 1, notUp + 2 * misplaced + blocking);
+    if (order == 0) {
+        return std::min(BUCKETS - 1, notUp + 2 * misplaced + blocking);
+    }
+    // Eight empty columns take 16 off: the sum stays at 0 or above.
+    return std::clamp(2 * notUp + 2 * misplaced + blocking + buried - 2 * empty + 2 * COLUMN_COUNT,
+                      0, BUCKETS - 1);
 }
 
 // The moves of a board that the reductions leave.
@@ -399,6 +416,25 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
 
 SolveResult Solver::Search(const Position& from, const SolveOptions& options,
                            std::uint64_t maxStates, double deadline) {
+    // A first look in the other order with a quarter of the limit: its win is a win, and a
+    // space it exhausts is exhausted whatever the order. Otherwise the main order goes on
+    // with the rest of the limit, from the start.
+    const std::uint64_t firstLook =
+        maxStates != 0 ? std::max<std::uint64_t>(1, maxStates / 4) : FIRST_LOOK_STATES;
+    SolveResult first = SearchInOrder(from, options, firstLook, deadline, 1);
+    if (first.verdict != Verdict::UNDECIDED) {
+        return first;
+    }
+    const std::uint64_t rest =
+        maxStates != 0 ? std::max<std::uint64_t>(1, maxStates - first.states) : 0;
+    SolveResult result = SearchInOrder(from, options, rest, deadline, 0);
+    result.states += first.states;
+    result.bytes = std::max(result.bytes, first.bytes);
+    return result;
+}
+
+SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& options,
+                           std::uint64_t maxStates, double deadline, int order) {
     SolveResult result;
     const Reductions& r = options.reductions;
     Board start;
@@ -424,7 +460,7 @@ SolveResult Solver::Search(const Position& from, const SolveOptions& options,
     try {
         std::uint32_t index = 0;
         Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, HashOfKey(root.key), index);
-        Push(index, Priority(root));
+        Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
         std::uint32_t expanded = 0;
         std::uint32_t current = 0;
@@ -446,7 +482,7 @@ SolveResult Solver::Search(const Position& from, const SolveOptions& options,
                 if (IsWon(child)) {
                     won = index;
                 } else {
-                    Push(index, Priority(child));
+                    Push(index, Priority(child, order));
                 }
             }
             if (won != NO_NODE) {

@@ -55,10 +55,13 @@ public:
     };
 
 private:
-    // One search under the options' rules, stopping at maxStates (0: none) or the deadline
-    // (0: none).
+    // The search under the options' rules, stopping at maxStates (0: none) or the deadline
+    // (0: none): a first look in one order, then the main order.
     SolveResult Search(const Position& from, const SolveOptions& options, std::uint64_t maxStates,
                        double deadline);
+    // One search, expanding in the order given (search.cpp, Priority).
+    SolveResult SearchInOrder(const Position& from, const SolveOptions& options,
+                              std::uint64_t maxStates, double deadline, int order);
     bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
     bool GrowIndex();
     void Push(std::uint32_t node, int priority);
