@@ -13,13 +13,8 @@ deb=$(realpath "$deb")
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
 
-work=$(mktemp -d /tmp/tollvane-installed-XXXXXX)
 source "$here/tests/e2e/x_session.sh"
-cleanup() {
-    stop_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
+open_work_folder
 installed() { dpkg-query -W -f='${Status}' tollvane 2>/dev/null | grep -q 'ok installed'; }
 apt() { DEBIAN_FRONTEND=noninteractive $sudo apt-get "$@" </dev/null; }
 

@@ -11,21 +11,9 @@ set -uo pipefail
 program=$(realpath "$1")
 keep=${2:-}
 
-for tool in Xvfb openbox xdotool xprop xwininfo import convert timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d /tmp/tollvane-e2e-XXXXXX)
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-cleanup() {
-    stop_session
-    if [[ -n $keep ]]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb openbox xdotool xprop xwininfo import convert timeout
+open_work_folder "$keep"
 
 shot() { import -window root "$work/$1.png"; }
 

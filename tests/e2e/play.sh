@@ -10,21 +10,9 @@ program=$(realpath "$1")
 art=$(realpath "$2")
 keep=${3:-}
 
-for tool in Xvfb xdotool import convert identify md5sum timeout; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d /tmp/tollvane-e2e-XXXXXX)
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-cleanup() {
-    stop_session
-    if [[ -n $keep ]]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+require_tools Xvfb xdotool import convert identify md5sum timeout
+open_work_folder "$keep"
 
 # --- A virtual screen.
 start_xvfb

@@ -3,6 +3,27 @@
 # program with Game > Exit as a person would. The caller sets $work (a scratch folder), the
 # program's output goes to $work/game.log and its process id into game_pid.
 
+# require_tools TOOL...: skips the whole test (status 77) when one of them is missing.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+# open_work_folder [KEEP]: makes $work, and on exit stops the session, copies the
+# screenshots into KEEP when one is given, and removes $work.
+open_work_folder() {
+    work=$(mktemp -d /tmp/tollvane-e2e-XXXXXX)
+    keep_shots=${1:-}
+    trap 'stop_session
+          if [[ -n $keep_shots ]]; then mkdir -p "$keep_shots" && cp "$work"/*.png "$keep_shots"/ 2>/dev/null; fi
+          rm -rf "$work"' EXIT
+}
+
 xvfb_pid=
 wm_pid=  # a window manager the caller started, if any
 game_pid=
