@@ -4,6 +4,7 @@
 #include "solver/replay.h"
 #include "solver/search.h"
 #include "solver/sources.h"
+#include "solver/staged_solve.h"
 #include "solver/table_run.h"
 
 #include <cerrno>
@@ -181,7 +182,7 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
     options.maxStates = static_cast<std::uint64_t>(a.maxStates);
     options.maxSeconds = a.maxSeconds;
     Solver solver;
-    const SolveResult result = solver.Solve(start, options);
+    const SolveResult result = SolveInStages(solver, start, options);
     if (result.verdict == Verdict::NOT_WINNABLE) {
         std::printf("not winnable\n");
         return EXIT_NOT_WINNABLE;

@@ -2,6 +2,7 @@
 #include "solver/table_run.h"
 
 #include "solver/sources.h"
+#include "solver/staged_solve.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,7 +74,7 @@ int RunTable(const TableRun& run) {
                 return;
             }
             const double start = ThreadSeconds();
-            SolveResult r = solver.Solve(deals[i], run.options);
+            SolveResult r = SolveInStages(solver, deals[i], run.options);
             results[i] = SeedResult{r.verdict, static_cast<std::uint32_t>(r.line.size()),
                                     r.states, ThreadSeconds() - start, r.bytes};
             finished[i].store(true, std::memory_order_release);

@@ -1,0 +1,17 @@
+// The solver in stages: a short exhaustive look, then the quick win finder, then the whole
+// exhaustive search. Only the exhaustive search ever says "not winnable".
+#pragma once
+
+#include "solver/search.h"
+#include "solver/win_finder.h"
+
+// Most deals are decided, won or lost, within a few thousand states, far sooner than the
+// finder would win them; the deals that run on are mostly won deals whose win the
+// best-first order finds late, and those the finder often wins in a fraction of the search's
+// time. A deal neither stage decides is searched again from the start, under the options'
+// own limits, so a verdict is the one the search alone gives, only sooner.
+SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
+                          const FinderOptions& finder = FinderOptions{});
+
+// States of the short look.
+constexpr std::uint64_t SHORT_LOOK_STATES = 20000;

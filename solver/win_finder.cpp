@@ -1,0 +1,360 @@
+// The quick look for a win: a beam (or a greedy descent) over a score of how near a position
+// looks to the win, remembering only the hashes of the positions it kept.
+//
+// It never proves anything: it keeps a few positions of each level and drops the rest, and
+// two positions whose hashes agree count as one. A line it finds is a line of legal moves all
+// the same (each was generated from the board it was played on), and the caller replays it
+// through the game's rules before it counts.
+#include "solver/win_finder.h"
+
+#include "solver/safe_cards.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int MAX_MOVES = 128;
+constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
+
+// The hashes of the positions already kept: open addressing, 0 for an empty slot.
+class SeenSet {
+public:
+    SeenSet() : slots_(std::size_t{1} << 12, 0) {}
+    // False when the hash was there already.
+    bool Insert(std::uint64_t hash) {
+        hash |= 1;
+        if ((count_ + 1) * 2 > slots_.size()) {
+            Grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            if (slots_[at] == hash) {
+                return false;
+            }
+            if (slots_[at] == 0) {
+                slots_[at] = hash;
+                ++count_;
+                return true;
+            }
+        }
+    }
+    bool Contains(std::uint64_t hash) const {
+        hash |= 1;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
+            if (slots_[at] == hash) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void Grow() {
+        std::vector<std::uint64_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        count_ = 0;
+        for (std::uint64_t h : old) {
+            if (h != 0) {
+                Insert(h);
+            }
+        }
+    }
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+};
+
+// Every legal move but taking a card back, and but moving a column's only card to an empty
+// column (it gains nothing); one empty column stands for all.
+int Generate(const Board& board, BoardMove* moves) {
+    int count = 0;
+    int firstEmpty = -1;
+    for (int c = 0; c < board.columnCount && firstEmpty < 0; ++c) {
+        if (board.lengths[c] == 0) {
+            firstEmpty = c;
+        }
+    }
+    for (int from = 0; from < board.columnCount; ++from) {
+        const Card card = TopOf(board, from);
+        if (card == NO_CARD) {
+            continue;
+        }
+        const auto add = [&](int to) {
+            moves[count++] = BoardMove{card, static_cast<std::uint8_t>(from),
+                                       static_cast<std::uint8_t>(to), NO_PLACE};
+        };
+        if (RankOf(card) == board.levels[SuitOf(card)]) {
+            add(FOUNDATION_SIDE);
+        }
+        for (int to = 0; to < board.columnCount; ++to) {
+            const Card top = TopOf(board, to);
+            if (to != from && top != NO_CARD && RankOf(top) == RankOf(card) + 1) {
+                add(to);
+            }
+        }
+        if (firstEmpty >= 0 && board.lengths[from] > 1) {
+            add(firstEmpty);
+        }
+    }
+    return count;
+}
+
+int Score(const Board& board, const FinderWeights& w) {
+    int notUp = SUIT_COUNT * board.rankCount;
+    for (std::uint8_t level : board.levels) {
+        notUp -= level;
+    }
+    int misplaced = 0;
+    int blocking = 0;
+    int disorder = 0;
+    int empty = 0;
+    for (int c = 0; c < board.columnCount; ++c) {
+        const int length = board.lengths[c];
+        if (length == 0) {
+            ++empty;
+            continue;
+        }
+        const Card* column = board.columns[c];
+        int run = 0;
+        if (RankOf(column[0]) == board.rankCount - 1) {
+            run = 1;
+            while (run < length && RankOf(column[run]) + 1 == RankOf(column[run - 1])) {
+                ++run;
+            }
+        }
+        misplaced += length - run;
+        int lowest = RANK_COUNT;
+        for (int slot = 0; slot < length; ++slot) {
+            const Card card = column[slot];
+            if (RankOf(card) == board.levels[SuitOf(card)]) {
+                blocking += length - 1 - slot;
+            }
+            if (RankOf(card) > lowest) {
+                ++disorder;
+            }
+            lowest = std::min(lowest, RankOf(card));
+        }
+    }
+    return w.notUp * notUp + w.misplaced * misplaced + w.blocking * blocking +
+           w.disorder * disorder - w.emptyBonus * empty;
+}
+
+// How a kept position was reached: from which kept position, by which move.
+struct Step {
+    std::uint32_t parent;
+    BoardMove move;
+};
+
+// The line to a kept position followed by one last move, safe cards played after each.
+std::vector<BoardMove> LineTo(const Board& start, const std::vector<Step>& steps, std::uint32_t node,
+                              const BoardMove& last) {
+    std::vector<BoardMove> chosen{last};
+    for (std::uint32_t n = node; steps[n].parent != NO_NODE; n = steps[n].parent) {
+        chosen.push_back(steps[n].move);
+    }
+    std::reverse(chosen.begin(), chosen.end());
+    Board board = start;
+    std::vector<BoardMove> line;
+    PlaySafeCards(board, &line);
+    for (const BoardMove& move : chosen) {
+        ApplyMove(board, move);
+        line.push_back(move);
+        PlaySafeCards(board, &line);
+    }
+    return line;
+}
+
+// What a look may still spend: positions to expand, and time.
+class Budget {
+public:
+    explicit Budget(const FinderOptions& options) : options_(options) {
+        if (options.maxSeconds > 0) {
+            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(options.maxSeconds));
+        }
+    }
+    // Counts one expansion; false when none may be made.
+    bool Spend(FinderResult& result) {
+        if (result.expanded >= options_.maxExpanded) {
+            return false;
+        }
+        if (options_.maxSeconds > 0 && (result.expanded & 255) == 0 && Clock::now() > deadline_) {
+            outOfTime_ = true;
+        }
+        if (outOfTime_) {
+            return false;
+        }
+        ++result.expanded;
+        return true;
+    }
+    bool Spent(const FinderResult& result) const {
+        return outOfTime_ || result.expanded >= options_.maxExpanded;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    const FinderOptions& options_;
+    Clock::time_point deadline_{};
+    bool outOfTime_ = false;
+};
+
+struct Candidate {
+    int score;
+    std::uint64_t hash;
+    std::uint32_t parent;  // the index of its parent in the level
+    BoardMove move;
+};
+
+bool Beam(const Board& start, const Board& root, int width, const FinderWeights& weights,
+          Budget& budget, FinderResult& result) {
+    SeenSet seen;
+    std::vector<Step> steps{Step{NO_NODE, {}}};
+    std::vector<Board> level{root};
+    std::vector<std::uint32_t> levelNodes{0};
+    seen.Insert(HashOfKey(root.key));
+    std::vector<Candidate> candidates;
+    BoardMove moves[MAX_MOVES];
+    while (!level.empty()) {
+        candidates.clear();
+        for (std::uint32_t i = 0; i < level.size(); ++i) {
+            if (!budget.Spend(result)) {
+                return false;
+            }
+            const int count = Generate(level[i], moves);
+            for (int m = 0; m < count; ++m) {
+                Board child = level[i];
+                ApplyMove(child, moves[m]);
+                PlaySafeCards(child, nullptr);
+                if (IsWon(child)) {
+                    result.line = LineTo(start, steps, levelNodes[i], moves[m]);
+                    return true;
+                }
+                const std::uint64_t hash = HashOfKey(child.key);
+                if (!seen.Contains(hash)) {
+                    candidates.push_back(Candidate{Score(child, weights), hash, i, moves[m]});
+                }
+            }
+        }
+        // The best first; equals in the order of their hashes, which is fixed but unbiased.
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.score != b.score ? a.score < b.score : a.hash < b.hash;
+        });
+        std::vector<Board> next;
+        std::vector<std::uint32_t> nextNodes;
+        for (const Candidate& c : candidates) {
+            if (static_cast<int>(next.size()) >= width) {
+                break;
+            }
+            if (!seen.Insert(c.hash)) {
+                continue;
+            }
+            Board child = level[c.parent];
+            ApplyMove(child, c.move);
+            PlaySafeCards(child, nullptr);
+            next.push_back(child);
+            nextNodes.push_back(static_cast<std::uint32_t>(steps.size()));
+            steps.push_back(Step{levelNodes[c.parent], c.move});
+        }
+        level.swap(next);
+        levelNodes.swap(nextNodes);
+    }
+    return false;
+}
+
+// Depth first, the move to the best-looking position first, each position entered once.
+bool Greedy(const Board& start, const Board& root, const FinderWeights& weights, Budget& budget,
+            FinderResult& result) {
+    struct Frame {
+        Board board;
+        std::vector<std::pair<int, BoardMove>> moves;  // by score, best last
+        std::uint32_t node;
+    };
+    SeenSet seen;
+    std::vector<Step> steps{Step{NO_NODE, {}}};
+    std::vector<Frame> stack;
+    seen.Insert(HashOfKey(root.key));
+    BoardMove moves[MAX_MOVES];
+    // Opens a position: its moves, best last; true when one of them wins.
+    const auto open = [&](const Board& board, std::uint32_t node) -> bool {
+        Frame frame{board, {}, node};
+        const int count = Generate(board, moves);
+        for (int m = 0; m < count; ++m) {
+            Board child = board;
+            ApplyMove(child, moves[m]);
+            PlaySafeCards(child, nullptr);
+            if (IsWon(child)) {
+                result.line = LineTo(start, steps, node, moves[m]);
+                return true;
+            }
+            if (!seen.Contains(HashOfKey(child.key))) {
+                frame.moves.emplace_back(Score(child, weights), moves[m]);
+            }
+        }
+        std::stable_sort(frame.moves.begin(), frame.moves.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        stack.push_back(std::move(frame));
+        return false;
+    };
+    if (!budget.Spend(result)) {
+        return false;
+    }
+    if (open(root, 0)) {
+        return true;
+    }
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.moves.empty()) {
+            stack.pop_back();
+            continue;
+        }
+        const BoardMove move = top.moves.back().second;
+        top.moves.pop_back();
+        Board child = top.board;
+        ApplyMove(child, move);
+        PlaySafeCards(child, nullptr);
+        if (!seen.Insert(HashOfKey(child.key))) {
+            continue;
+        }
+        const auto node = static_cast<std::uint32_t>(steps.size());
+        steps.push_back(Step{top.node, move});
+        if (!budget.Spend(result)) {
+            return false;
+        }
+        if (open(child, node)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+FinderResult FindWin(const Position& from, const FinderOptions& options) {
+    FinderResult result;
+    Board start;
+    if (!BoardFromPosition(from, RANK_COUNT, COLUMN_COUNT, true, true, start)) {
+        return result;
+    }
+    Board root = start;
+    PlaySafeCards(root, nullptr);
+    if (IsWon(root)) {
+        result.won = true;
+        PlaySafeCards(start, &result.line);
+        return result;
+    }
+    Budget budget(options);
+    for (const FinderRun& run : options.runs) {
+        if (budget.Spent(result)) {
+            break;
+        }
+        const bool won = options.method == FinderMethod::GREEDY
+                             ? Greedy(start, root, run.weights, budget, result)
+                             : Beam(start, root, run.width, run.weights, budget, result);
+        if (won) {
+            result.won = true;
+            break;
+        }
+    }
+    return result;
+}

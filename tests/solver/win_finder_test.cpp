@@ -1,0 +1,104 @@
+// The quick win finder and the solver in stages: lines on deals the best-first search leaves
+// undecided at the table's limit, replayed by the rules; and no verdict the search would not
+// give.
+#include "solver_support.h"
+
+#include "solver/sources.h"
+#include "solver/staged_solve.h"
+#include "solver/win_finder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HardDeal {
+    int rule;
+    std::uint16_t seed;
+};
+
+// Undecided at 300 000 states by the search alone; the search without a limit wins each, in
+// hundreds of thousands to millions of states.
+constexpr HardDeal HARD_DEALS[] = {{1, 7}, {1, 21}, {1, 62}, {2, 2}, {2, 3}};
+
+SolveResult AsResult(const FinderResult& found) {
+    SolveResult r;
+    r.verdict = found.won ? Verdict::WINNABLE : Verdict::UNDECIDED;
+    r.line = found.line;
+    return r;
+}
+
+TEST(WinFinder, WinsHardDealsWithLinesTheRulesAccept) {
+    for (const HardDeal& deal : HARD_DEALS) {
+        const Position start = DealtPosition(deal.seed, deal.rule);
+        const FinderResult found = FindWin(start, FinderOptions{});
+        EXPECT_TRUE(LineWins(start, AsResult(found), false))
+            << "rule " << deal.rule << " seed " << deal.seed;
+        EXPECT_LE(found.expanded, FinderOptions{}.maxExpanded);
+    }
+}
+
+TEST(WinFinder, GivesTheSameLineEveryTime) {
+    const Position start = DealtPosition(HARD_DEALS[0].seed, HARD_DEALS[0].rule);
+    const FinderResult a = FindWin(start, FinderOptions{});
+    const FinderResult b = FindWin(start, FinderOptions{});
+    ASSERT_TRUE(a.won);
+    ASSERT_EQ(a.line.size(), b.line.size());
+    for (std::size_t i = 0; i < a.line.size(); ++i) {
+        EXPECT_EQ(a.line[i].card, b.line[i].card) << "move " << i;
+        EXPECT_EQ(a.line[i].to, b.line[i].to) << "move " << i;
+    }
+}
+
+TEST(WinFinder, NeverTakesACardBack) {
+    // Won only by taking the five of spades back: the finder must come back empty-handed,
+    // with either kind of beam and with the greedy descent.
+    const Position start = WonOnlyWithTakeBack();
+    FinderOptions options;
+    EXPECT_FALSE(FindWin(start, options).won);
+    options.method = FinderMethod::GREEDY;
+    EXPECT_FALSE(FindWin(start, options).won);
+}
+
+TEST(WinFinder, TheGreedyDescentsLinesReplayToo) {
+    FinderOptions options;
+    options.method = FinderMethod::GREEDY;
+    options.maxExpanded = 50000;
+    int won = 0;
+    for (std::uint16_t seed = 0; seed < 6; ++seed) {
+        const Position start = DealtPosition(seed, 0);
+        const FinderResult found = FindWin(start, options);
+        if (found.won) {
+            ++won;
+            EXPECT_TRUE(LineWins(start, AsResult(found), false)) << "seed " << seed;
+        }
+    }
+    EXPECT_GT(won, 0);
+}
+
+TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
+    Solver solver;
+    SolveOptions options;
+    options.maxStates = 300000;
+    // The finder's win stands with take-back too: it never needs one.
+    const Position start = DealtPosition(HARD_DEALS[0].seed, HARD_DEALS[0].rule);
+    for (bool movable : {false, true}) {
+        options.movable = movable;
+        EXPECT_TRUE(LineWins(start, SolveInStages(solver, start, options), movable))
+            << (movable ? "with take-back" : "without");
+    }
+    // Lost deals stay lost, and the loss comes from the search: Lane && Row seed 1 is lost
+    // within the short look, Tollvane seed 58 only after it, past the finder, in some 50 000
+    // states in all.
+    options.movable = false;
+    EXPECT_EQ(SolveInStages(solver, DealtPosition(1, 2), options).verdict, Verdict::NOT_WINNABLE);
+    const SolveResult late = SolveInStages(solver, DealtPosition(58, 1), options);
+    EXPECT_EQ(late.verdict, Verdict::NOT_WINNABLE);
+    EXPECT_GT(late.states, SHORT_LOOK_STATES);
+    options.movable = true;
+    EXPECT_EQ(SolveInStages(solver, WonOnlyWithTakeBack(), options).verdict, Verdict::WINNABLE);
+    options.movable = false;
+    EXPECT_EQ(SolveInStages(solver, WonOnlyWithTakeBack(), options).verdict,
+              Verdict::NOT_WINNABLE);
+}
+
+}  // namespace
