@@ -33,7 +33,7 @@ struct FinderOptions {
     FinderMethod method = FinderMethod::BEAM;
     // Tried in turn, each from scratch, until one wins or the budget is spent: narrow beams
     // first, which are cheap, and weighings that miss different deals.
-    std::vector<FinderRun> runs = {{{1, 2, 1, 1, 0}, 200}, {{1, 2, 1, 1, 0}, 2000}, {{1, 2, 1, 1, 0}, 20000}};
+    std::vector<FinderRun> runs = {{{1, 3, 1, 2, 1}, 200}, {{1, 3, 1, 2, 1}, 2000}, {{1, 3, 1, 2, 1}, 20000}};
     std::uint64_t maxExpanded = 200000;  // positions whose moves were tried, in all
     double maxSeconds = 0;               // 0: no limit
 };
