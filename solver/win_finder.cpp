@@ -207,7 +207,7 @@ struct Candidate {
 };
 
 bool Beam(const Board& start, const Board& root, int width, const FinderWeights& weights,
-          Budget& budget, FinderResult& result) {
+          int perParent, Budget& budget, FinderResult& result) {
     SeenSet seen;
     std::vector<Step> steps{Step{NO_NODE, {}}};
     std::vector<Board> level{root};
@@ -242,19 +242,33 @@ bool Beam(const Board& start, const Board& root, int width, const FinderWeights&
         });
         std::vector<Board> next;
         std::vector<std::uint32_t> nextNodes;
-        for (const Candidate& c : candidates) {
-            if (static_cast<int>(next.size()) >= width) {
-                break;
-            }
-            if (!seen.Insert(c.hash)) {
-                continue;
-            }
+        const auto keep = [&](const Candidate& c) {
             Board child = level[c.parent];
             ApplyMove(child, c.move);
             PlaySafeCards(child, nullptr);
             next.push_back(child);
             nextNodes.push_back(static_cast<std::uint32_t>(steps.size()));
             steps.push_back(Step{levelNodes[c.parent], c.move});
+        };
+        // The best of each parent first, up to the cap; then the rest, best first, to fill
+        // the width.
+        std::vector<int> taken(level.size(), 0);
+        std::vector<bool> passed(candidates.size(), false);
+        for (std::size_t k = 0; k < candidates.size() && static_cast<int>(next.size()) < width; ++k) {
+            const Candidate& c = candidates[k];
+            if (perParent > 0 && taken[c.parent] >= perParent) {
+                passed[k] = true;
+                continue;
+            }
+            if (seen.Insert(c.hash)) {
+                ++taken[c.parent];
+                keep(c);
+            }
+        }
+        for (std::size_t k = 0; k < candidates.size() && static_cast<int>(next.size()) < width; ++k) {
+            if (passed[k] && seen.Insert(candidates[k].hash)) {
+                keep(candidates[k]);
+            }
         }
         level.swap(next);
         levelNodes.swap(nextNodes);
@@ -350,7 +364,8 @@ FinderResult FindWin(const Position& from, const FinderOptions& options) {
         }
         const bool won = options.method == FinderMethod::GREEDY
                              ? Greedy(start, root, run.weights, budget, result)
-                             : Beam(start, root, run.width, run.weights, budget, result);
+                             : Beam(start, root, run.width, run.weights, options.perParent, budget,
+                                    result);
         if (won) {
             result.won = true;
             break;

@@ -32,10 +32,14 @@ struct FinderRun {
 struct FinderOptions {
     FinderMethod method = FinderMethod::BEAM;
     // Tried in turn, each from scratch, until one wins or the budget is spent: narrow beams
-    // first, which are cheap, and weighings that miss different deals.
+    // first, which are cheap and win most deals, then wider ones.
     std::vector<FinderRun> runs = {{{1, 3, 1, 2, 1}, 200}, {{1, 3, 1, 2, 1}, 2000}, {{1, 3, 1, 2, 1}, 20000}};
     std::uint64_t maxExpanded = 200000;  // positions whose moves were tried, in all
     double maxSeconds = 0;               // 0: no limit
+    // At most this many children of one position in a beam's level before the others'
+    // (0: no cap), so that one promising position does not fill the level alone: with one,
+    // each kept position first sends its best child on, and only then do seconds come in.
+    int perParent = 1;
 };
 
 struct FinderResult {

@@ -4,6 +4,8 @@
 //   METHOD beam|greedy, or staged: the search alone against the search in stages; WEIGHTS a,b,c,d,e[/a,b,c,d,e...] (notUp, misplaced, blocking,
 //   disorder, emptyBonus), each width tried with each weighing in turn;
 //   WIDTHS w1,w2,... for the beam; COUNT seeds of each sample, the first ones of the row.
+//   PER_PARENT=N in the environment sets the beam's cap of children a parent (default 1);
+//   SHOW_MISSED=1 lists the seeds the finder did not win.
 #include "rules/position.h"
 #include "solver/replay.h"
 #include "solver/sources.h"
@@ -197,6 +199,9 @@ int main(int argc, char** argv) {
         for (const FinderWeights& w : weighings) {
             options.runs.push_back(FinderRun{w, width});
         }
+    }
+    if (const char* cap = std::getenv("PER_PARENT")) {
+        options.perParent = std::atoi(cap);
     }
     const unsigned jobs = argc > 8 ? static_cast<unsigned>(std::atoi(argv[8])) : 4;
     const std::string row = dir + "/rule" + std::to_string(rule);
