@@ -1,4 +1,4 @@
-// Playing up the safe cards: see safe_cards.h, and search.cpp for why it is sound.
+// Playing up the safe cards: reduction (a) of the search; search.cpp says why it is sound.
 #include "solver/safe_cards.h"
 
 void PlaySafeCards(Board& board, std::vector<BoardMove>* line) {

@@ -33,6 +33,8 @@
 // piles renamed. The key (board.h) stores what lies under each card.
 #include "solver/search.h"
 
+#include "solver/safe_cards.h"
+
 #include <algorithm>
 #include <chrono>
 #include <new>
@@ -233,41 +235,6 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
         }
     }
     return count;
-}
-
-// Reduction (a): while some last card has rank m and its suit stands at m, it goes up.
-void PlaySafeCards(Board& board, std::vector<BoardMove>* line) {
-    for (bool played = true; played;) {
-        played = false;
-        const int low = LowestLevel(board);
-        if (low == board.rankCount) {
-            return;
-        }
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            const Card top = TopOf(board, c);
-            if (top == NO_CARD || RankOf(top) != low || board.levels[SuitOf(top)] != low) {
-                continue;
-            }
-            std::uint8_t place = NO_PLACE;
-            if (low == 0 && !board.samePlaces) {
-                // The first place no suit has taken.
-                bool taken[FOUNDATION_COUNT] = {};
-                for (int s = 0; s < SUIT_COUNT; ++s) {
-                    if (board.levels[s] > 0) {
-                        taken[board.places[s]] = true;
-                    }
-                }
-                for (place = 0; taken[place]; ++place) {
-                }
-            }
-            const BoardMove move{top, static_cast<std::uint8_t>(c), FOUNDATION_SIDE, place};
-            ApplyMove(board, move);
-            if (line != nullptr) {
-                line->push_back(move);
-            }
-            played = true;
-        }
-    }
 }
 
 // What a move puts its card onto, by card: the key of a state keeps no column order.
