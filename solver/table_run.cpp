@@ -1,6 +1,9 @@
-// Dealing on one thread (the deal uses the game's globals), solving on many, printing in order.
+// Dealing on one thread (the deal uses the game's globals), solving on many, printing in order;
+// every winning line is replayed through the game's own rules on the printing thread.
 #include "solver/table_run.h"
 
+#include "rules/position.h"
+#include "solver/replay.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
 
@@ -17,7 +20,7 @@ namespace {
 
 struct SeedResult {
     Verdict verdict;
-    std::uint32_t moves;
+    std::vector<BoardMove> line;
     std::uint64_t states;
     double seconds;
     std::size_t bytes;
@@ -34,10 +37,10 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void PrintSeed(const TableRun& run, std::uint32_t seed, const SeedResult& r) {
+void PrintSeed(const TableRun& run, std::uint32_t seed, const SeedResult& r, std::uint32_t moves) {
     switch (r.verdict) {
     case Verdict::WINNABLE:
-        std::printf("%u winnable %u", seed, r.moves);
+        std::printf("%u winnable %u", seed, moves);
         break;
     case Verdict::NOT_WINNABLE:
         std::printf("%u not-winnable", seed);
@@ -75,8 +78,8 @@ int RunTable(const TableRun& run) {
             }
             const double start = ThreadSeconds();
             SolveResult r = SolveInStages(solver, deals[i], run.options);
-            results[i] = SeedResult{r.verdict, static_cast<std::uint32_t>(r.line.size()),
-                                    r.states, ThreadSeconds() - start, r.bytes};
+            results[i] = SeedResult{r.verdict, std::move(r.line), r.states, ThreadSeconds() - start,
+                                    r.bytes};
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }
@@ -91,16 +94,29 @@ int RunTable(const TableRun& run) {
     const bool showProgress = isatty(STDERR_FILENO) != 0;
     std::uint32_t printed = 0;
     std::uint32_t winnable = 0, lost = 0, undecided = 0, longest = 0;
+    bool faulty = false;
+    std::vector<PileMove> moves;
     double lastShown = 0;
     while (printed < count) {
         while (printed < count && finished[printed].load(std::memory_order_acquire)) {
-            const SeedResult& r = results[printed];
-            PrintSeed(run, run.first + printed, r);
+            SeedResult& r = results[printed];
+            moves.clear();
+            if (r.verdict == Verdict::WINNABLE) {
+                // The game's rules have the last word on every line, here as for one deal.
+                position = deals[printed];
+                if (!ReplayLine(r.line, run.options.movable, moves) || !IsGameWon()) {
+                    std::fprintf(stderr, "tollvane-solve: internal error: the winning line of seed %u breaks the rules\n",
+                                 run.first + printed);
+                    faulty = true;
+                }
+                std::vector<BoardMove>().swap(r.line);
+            }
+            PrintSeed(run, run.first + printed, r, static_cast<std::uint32_t>(moves.size()));
             winnable += r.verdict == Verdict::WINNABLE;
             lost += r.verdict == Verdict::NOT_WINNABLE;
             undecided += r.verdict == Verdict::UNDECIDED;
             if (r.verdict == Verdict::WINNABLE) {
-                longest = std::max(longest, r.moves);
+                longest = std::max(longest, static_cast<std::uint32_t>(moves.size()));
             }
             ++printed;
         }
@@ -127,5 +143,5 @@ int RunTable(const TableRun& run) {
                 "%u undecided, longest winning line %u moves, %.1f s on %u threads\n",
                 run.rule, run.options.movable ? "on" : "off", run.first, run.last, winnable,
                 lost, undecided, longest, WallSeconds() - started, jobs);
-    return undecided == 0 ? 0 : 2;
+    return faulty ? 4 : undecided == 0 ? 0 : 2;
 }
