@@ -9,6 +9,7 @@
 #include "rules/variation.h"
 #include "savegame/saved_game.h"
 #include "solver/sources.h"
+#include "solver/staged_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,8 @@ TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
     for (unsigned seed = 8; seed <= 19; ++seed) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
-        const SolveResult one = solver.Solve(DealtPosition(static_cast<std::uint16_t>(seed), 1),
-                                             SolveOptions{});
+        const SolveResult one =
+            SolveInStages(solver, DealtPosition(static_cast<std::uint16_t>(seed), 1), SolveOptions{});
         const std::string expected =
             std::to_string(seed) + (one.verdict == Verdict::WINNABLE
                                         ? " winnable " + std::to_string(one.line.size())

@@ -3,6 +3,7 @@
 #include "solver_support.h"
 
 #include "solver/sources.h"
+#include "solver/staged_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(CommittedTable, SampledSeedsGiveTheRecordedVerdicts) {
             SolveOptions options;
             options.movable = row.movable;
             options.maxStates = TABLE_STATE_LIMIT;
-            const SolveResult r = solver.Solve(start, options);
+            const SolveResult r = SolveInStages(solver, start, options);
             const Verdict recorded = Bit(winnable, seed) ? Verdict::WINNABLE
                                      : Bit(lost, seed)   ? Verdict::NOT_WINNABLE
                                                          : Verdict::UNDECIDED;
