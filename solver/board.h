@@ -78,6 +78,30 @@ inline int LowestLevel(const Board& board) {
     return low;
 }
 
+// The cards not yet on their foundations.
+inline int CardsNotUp(const Board& board) {
+    int notUp = SUIT_COUNT * board.rankCount;
+    for (std::uint8_t level : board.levels) {
+        notUp -= level;
+    }
+    return notUp;
+}
+
+// How many cards at the bottom of a column are built down by rank from a king (the top rank
+// of the game): they need no move before they go up.
+inline int KingRunLength(const Board& board, int column) {
+    const int length = board.lengths[column];
+    const Card* cards = board.columns[column];
+    if (length == 0 || RankOf(cards[0]) != board.rankCount - 1) {
+        return 0;
+    }
+    int run = 1;
+    while (run < length && RankOf(cards[run]) + 1 == RankOf(cards[run - 1])) {
+        ++run;
+    }
+    return run;
+}
+
 inline Card TopOf(const Board& board, int column) {
     return board.lengths[column] == 0 ? NO_CARD : board.columns[column][board.lengths[column] - 1];
 }

@@ -121,10 +121,7 @@ bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels
 // foundations, twice the misplaced ones, the blocking and the buried cards, less twice the
 // empty columns.
 int Priority(const Board& board, int order) {
-    int notUp = SUIT_COUNT * board.rankCount;
-    for (std::uint8_t level : board.levels) {
-        notUp -= level;
-    }
+    const int notUp = CardsNotUp(board);
     int misplaced = 0;
     int blocking = 0;
     int buried = 0;
@@ -136,14 +133,7 @@ int Priority(const Board& board, int order) {
             continue;
         }
         const Card* column = board.columns[c];
-        int run = 0;
-        if (RankOf(column[0]) == board.rankCount - 1) {
-            run = 1;
-            while (run < length && RankOf(column[run]) + 1 == RankOf(column[run - 1])) {
-                ++run;
-            }
-        }
-        misplaced += length - run;
+        misplaced += length - KingRunLength(board, c);
         int topRun = length - 1;
         while (topRun > 0 && RankOf(column[topRun]) + 1 == RankOf(column[topRun - 1])) {
             --topRun;

@@ -101,10 +101,7 @@ int Generate(const Board& board, BoardMove* moves) {
 }
 
 int Score(const Board& board, const FinderWeights& w) {
-    int notUp = SUIT_COUNT * board.rankCount;
-    for (std::uint8_t level : board.levels) {
-        notUp -= level;
-    }
+    const int notUp = CardsNotUp(board);
     int misplaced = 0;
     int blocking = 0;
     int disorder = 0;
@@ -116,14 +113,7 @@ int Score(const Board& board, const FinderWeights& w) {
             continue;
         }
         const Card* column = board.columns[c];
-        int run = 0;
-        if (RankOf(column[0]) == board.rankCount - 1) {
-            run = 1;
-            while (run < length && RankOf(column[run]) + 1 == RankOf(column[run - 1])) {
-                ++run;
-            }
-        }
-        misplaced += length - run;
+        misplaced += length - KingRunLength(board, c);
         int lowest = RANK_COUNT;
         for (int slot = 0; slot < length; ++slot) {
             const Card card = column[slot];
