@@ -95,11 +95,7 @@ colours=$(convert "$work/help.png" -format '%k' info:)
 ((colours > 2)) || fail "the help viewer shows nothing ($colours colours)"
 echo "Help shows $opened_help in window $help_window ($colours colours)"
 
-exit_by_menu "$game_pid" "$window" $((Y + 10))
-wait "$game_pid"
-status=$?
-game_pid=
-((status == 0)) || fail "the installed game ended with $status"
+exit_by_menu_with_zero "$window" $((Y + 10)) "the installed game"
 echo "Game > Exit ended the installed game with 0"
 
 # --- 4. The installed solver on one seed: its verdict on the first line, 0 or 1 for it.

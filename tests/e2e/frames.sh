@@ -174,9 +174,5 @@ echo "help viewer on the screen, raised again, closed by Escape"
 
 # --- 6. Game > Exit ends the program with 0.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-exit_by_menu "$game_pid" "$main" $((Y + 8))
-wait "$game_pid"
-status=$?
-game_pid=
-((status == 0)) || fail "the program ended with $status"
+exit_by_menu_with_zero "$main" $((Y + 8)) "the program"
 echo "PASS: frames, captions and the help viewer under a window manager"

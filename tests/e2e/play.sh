@@ -256,9 +256,5 @@ fi
 echo "the click did what the rules say"
 
 # --- 4. Game > Exit; the program ends with 0.
-exit_by_menu "$game_pid" "$window" $((Y + menu_h / 2))
-wait "$game_pid"
-status=$?
-game_pid=
-((status == 0)) || fail "the program ended with $status"
+exit_by_menu_with_zero "$window" $((Y + menu_h / 2)) "the program"
 echo "PASS: Game > Exit ended the program with 0"

@@ -101,3 +101,14 @@ exit_by_menu() {
         program_ended "$pid" 50 || fail "the program is still running after Game > Exit"
     fi
 }
+
+# exit_by_menu_with_zero WINDOW MENU_Y WHAT: Game > Exit on the game in $game_pid, which must
+# then end with status 0 (WHAT names it in the failure).
+exit_by_menu_with_zero() {
+    local status
+    exit_by_menu "$game_pid" "$1" "$2"
+    wait "$game_pid"
+    status=$?
+    game_pid=
+    ((status == 0)) || fail "$3 ended with $status"
+}
