@@ -2,7 +2,6 @@
 #include "platform/resource.h"
 #include "platform/testing.h"
 #include "resources/resources.h"
-#include "rules/game_windows.h"
 #include "rules/position.h"
 #include "table/card_images.h"
 #include "table/drag.h"
@@ -32,10 +31,9 @@ HWND OpenBenchTable() {
                                nullptr, nullptr, nullptr, nullptr);
     ShowWindow(window, SW_SHOW);
     testing_platform::ResizeClient(window, 876, 440);
-    gameWindows = GameWindows{nullptr, window, nullptr};
     SetSizeClass(SIZE_LARGE);
     FreeCardImages();
-    if (!LoadCardImages(SIZE_LARGE)) return nullptr;
+    if (!LoadCardImages(nullptr, SIZE_LARGE)) return nullptr;
     std::memset(position.columns, NO_CARD, sizeof position.columns);
     for (int card = 0; card < 52; ++card) position.columns[card % 8][card / 8] = static_cast<Card>(card);
     std::memset(position.foundationTops, NO_CARD, sizeof position.foundationTops);
@@ -48,7 +46,6 @@ void CloseBenchTable(HWND window) {
     EmptyHand();
     FreeCardImages();
     if (window != nullptr) DestroyWindow(window);
-    gameWindows = GameWindows{nullptr, nullptr, nullptr};
     testing_platform::PumpMessages();
 }
 

@@ -1,37 +1,12 @@
-// The core's side of the seam: every call goes to the registered backend's entry, and does
-// the plain thing of its own when there is none (no window system: nothing is shown).
+// The windows' side of the seam: every call goes to the registered backend's entry, and
+// does the plain thing of its own when there is none (no window system: nothing is shown).
+// The entries that files, memory and the clock use are in backend_system.cpp.
 #include "platform/core.h"
 
 #include <chrono>
 #include <thread>
 
 namespace backend {
-
-namespace {
-
-const Table* registered = nullptr;
-
-// The registered entry, or null.
-template <class Entry>
-Entry Get(Entry Table::*entry) {
-    return registered ? registered->*entry : nullptr;
-}
-
-DWORD SteadyMilliseconds() {
-    auto since = std::chrono::steady_clock::now().time_since_epoch();
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-    return static_cast<DWORD>(static_cast<unsigned long long>(ms));  // wraps every 49.7 days
-}
-
-}  // namespace
-
-void Register(const Table* table) {
-    registered = table;
-}
-
-const Table* Registered() {
-    return registered;
-}
 
 void Start(int* argc, char** argv) {
     if (auto f = Get(&Table::Start)) f(argc, argv);
@@ -51,32 +26,12 @@ void ProcessPendingEvents() {
     if (auto f = Get(&Table::ProcessPendingEvents)) f();
 }
 
-DWORD Clock(bool counted) {
-    auto f = Get(&Table::Clock);
-    return f ? f(counted) : SteadyMilliseconds();
-}
-
 void Sleep(DWORD milliseconds) {
     if (auto f = Get(&Table::Sleep)) return f(milliseconds);
     // The program handles no messages meanwhile: what it drew must be on the screen first.
     FlushChanges();
     PresentNow();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-DWORD FreeMemory() {
-    auto f = Get(&Table::FreeMemory);
-    return f ? f() : SystemFreeMemory();
-}
-
-std::string CurrentDirectory() {
-    auto f = Get(&Table::CurrentDirectory);
-    return f ? f() : std::string();
-}
-
-std::string ConfigDirectory() {
-    auto f = Get(&Table::ConfigDirectory);
-    return f ? f() : std::string();
 }
 
 ScreenInfo ScreenMetrics() {
@@ -176,16 +131,6 @@ bool ShowHelp(HWND over, const std::string& path) {
 
 void CloseHelp() {
     if (auto f = Get(&Table::CloseHelp)) f();
-}
-
-UINT WriteAllowance(UINT count) {
-    auto f = Get(&Table::WriteAllowance);
-    return f ? f(count) : count;
-}
-
-UINT ReadResult(void* buffer, UINT count, UINT got) {
-    auto f = Get(&Table::ReadResult);
-    return f ? f(buffer, count, got) : got;
 }
 
 }  // namespace backend

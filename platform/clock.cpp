@@ -1,4 +1,5 @@
-// The millisecond clock (32 bits, wrapping) and Sleep, as the backend keeps them.
+// The millisecond clock (32 bits, wrapping), as the backend keeps it. Sleep, which shows
+// what was drawn before it waits, is with the message queue.
 #include "platform/core.h"
 
 DWORD ClockNow() {
@@ -7,8 +8,4 @@ DWORD ClockNow() {
 
 DWORD GetCurrentTime() {
     return backend::Clock(true);
-}
-
-void Sleep(DWORD milliseconds) {
-    backend::Sleep(milliseconds);
 }

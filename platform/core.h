@@ -15,6 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
+namespace backend {
+// The registered backend's entry, or null when there is no backend or it leaves it out.
+template <class Entry>
+Entry Get(Entry Table::*entry) {
+    const Table* table = Registered();
+    return table ? table->*entry : nullptr;
+}
+}  // namespace backend
+
 // ---------------------------------------------------------------------------
 // Handles: numbers that are never given out twice, so a stale handle can never reach an
 // object made later. They are never dereferenced.

@@ -27,7 +27,16 @@ DWORD Clamp32(unsigned long long bytes) {
     return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(bytes);
 }
 
+// Handle numbers of every kind (blocks, windows, drawing objects) come from one counter;
+// it lives here because memory is the part of the layer that every program links.
+std::uintptr_t nextHandleValue = 0x10000;
+
 }  // namespace
+
+std::uintptr_t NewHandleValue() {
+    nextHandleValue += 0x10;
+    return nextHandleValue;
+}
 
 // What a new program could still get without swapping: MemAvailable, in bytes.
 DWORD SystemFreeMemory() {

@@ -150,6 +150,11 @@ void MarkDirty(Window& w, const RECT& r) {
     }
 }
 
+// No message is handled while the program sleeps; the backend shows what was drawn first.
+void Sleep(DWORD milliseconds) {
+    backend::Sleep(milliseconds);
+}
+
 void FlushChanges() {
     for (HWND hwnd : TopLevelWindowsInOrder()) {
         Window* w = FindWindowRecord(hwnd);

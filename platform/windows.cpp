@@ -13,8 +13,6 @@ struct WindowTable {
 };
 WindowTable windowTable;
 
-std::uintptr_t nextHandleValue = 0x10000;
-
 // A window created with CW_USEDEFAULT for its size gets this.
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 480;
@@ -138,11 +136,6 @@ void AskMinimumSize(HWND hwnd) {
 COLORREF BackgroundColour(const Window& w) {
     Brush* b = FindBrush(w.background);
     return b ? b->color : RGB(255, 255, 255);
-}
-
-std::uintptr_t NewHandleValue() {
-    nextHandleValue += 0x10;
-    return nextHandleValue;
 }
 
 Window* FindWindowRecord(HWND hwnd) {

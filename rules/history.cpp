@@ -1,46 +1,10 @@
-// Recording positions into the history block, Undo and Redo, and their two menu items.
+// Recording positions into the history block, Undo and Redo, and whether each is available.
 #include "rules/history.h"
 
-#include "resources/resource_ids.h"
-#include "rules/game_windows.h"
 #include "rules/position.h"
 #include "rules/score.h"
 
-MoveHistory moveHistory = {nullptr, 0};
-
-namespace {
-
-// The menu items are the only record of whether Undo and Redo are available.
-HMENU GameMenu() {
-    if (gameWindows.mainWindow == nullptr) {
-        return nullptr;
-    }
-    return GetMenu(gameWindows.mainWindow);
-}
-
-void SetItem(UINT id, bool enabled) {
-    if (HMENU menu = GameMenu()) {
-        EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
-    }
-}
-
-// Without a menu there is no item that could have been enabled, so Redo counts as grayed.
-bool IsRedoEnabled() {
-    HMENU menu = GameMenu();
-    if (menu == nullptr) {
-        return false;
-    }
-    UINT state = GetMenuState(menu, IDM_REDO, MF_BYCOMMAND);
-    return state != static_cast<UINT>(-1) && (state & MF_GRAYED) == 0;
-}
-
-void RepaintTable() {
-    if (gameWindows.mainWindow != nullptr) {
-        InvalidateRect(gameWindows.mainWindow, nullptr, TRUE);
-    }
-}
-
-}  // namespace
+MoveHistory moveHistory = {nullptr, 0, false, false};
 
 std::int16_t RecordSnapshot(std::int16_t n) {
     if (n >= 0 && n < HISTORY_CAPACITY && moveHistory.slots != nullptr) {
@@ -51,7 +15,7 @@ std::int16_t RecordSnapshot(std::int16_t n) {
             ++n;
         }
     }
-    SetItem(IDM_REDO, false);
+    moveHistory.redoAvailable = false;
     return n;
 }
 
@@ -72,43 +36,43 @@ void RecordMove() {
     moveHistory.count = RecordSnapshot(moveHistory.count);
     // Undo becomes available with the first recorded move of a game.
     if (moveHistory.count == 2) {
-        SetItem(IDM_UNDO, true);
+        moveHistory.undoAvailable = true;
     }
 }
 
 void ResetHistory() {
     moveHistory.count = 0;
     moveHistory.count = RecordSnapshot(0);
-    SetItem(IDM_UNDO, false);
-    SetItem(IDM_REDO, false);
+    moveHistory.undoAvailable = false;
+    moveHistory.redoAvailable = false;
 }
 
-void UndoCommand(LPARAM lParam) {
+bool UndoMove(bool fromLoad) {
     // Commands can also be posted, so Undo guards itself as well as its menu item does.
     if (moveHistory.slots == nullptr || moveHistory.count < 2) {
-        return;
+        return false;
     }
     // A game in which a move was taken back is not scored any more.
     SetScoreMode(SCORE_OFF);
     moveHistory.count = static_cast<std::int16_t>(moveHistory.count - 2);
     RestoreSnapshot(moveHistory.count);
-    SetItem(IDM_UNDO, moveHistory.count != 0);
+    moveHistory.undoAvailable = moveHistory.count != 0;
     moveHistory.count = static_cast<std::int16_t>(moveHistory.count + 1);
     // Slot count still holds the undone position; Load's Undo has nothing to redo.
-    if (LOWORD(static_cast<DWORD>(lParam)) != 1) {
-        SetItem(IDM_REDO, true);
+    if (!fromLoad) {
+        moveHistory.redoAvailable = true;
     }
-    RepaintTable();
+    return true;
 }
 
-void RedoCommand() {
+bool RedoMove() {
     if (moveHistory.slots == nullptr || moveHistory.count >= HISTORY_CAPACITY ||
-        !IsRedoEnabled()) {
-        return;
+        !moveHistory.redoAvailable) {
+        return false;
     }
     RestoreSnapshot(moveHistory.count);
     moveHistory.count = static_cast<std::int16_t>(moveHistory.count + 1);
-    SetItem(IDM_REDO, false);
-    SetItem(IDM_UNDO, true);
-    RepaintTable();
+    moveHistory.redoAvailable = false;
+    moveHistory.undoAvailable = true;
+    return true;
 }

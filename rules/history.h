@@ -15,15 +15,19 @@ static_assert(HISTORY_SLOTS * SNAPSHOT_SIZE == HISTORY_BLOCK_SIZE);
 // slots: the movable block of 64-byte snapshots (slot n at byte 64 n), obtained by the
 // shell at start and freed when the main window goes; null if it could not be obtained,
 // and then nothing is recorded or restored. count: snapshots recorded for this game.
+// undoAvailable, redoAvailable: whether Undo and reDo may be chosen now. The history alone
+// decides them; the shell shows them as its two menu items.
 struct MoveHistory {
     HGLOBAL slots;
     std::int16_t count;
+    bool undoAvailable;
+    bool redoAvailable;
 };
 
 extern MoveHistory moveHistory;
 
 // Writes the position into slot n and returns n + 1; at capacity writes nothing and
-// returns n. Either way "re&Do" is grayed: a new record ends the chance to redo.
+// returns n. Either way reDo stops being available: a new record ends the chance to redo.
 std::int16_t RecordSnapshot(std::int16_t n);
 // Puts slot n back on the table; slot numbers outside 0..699 are ignored.
 void RestoreSnapshot(std::int16_t n);
@@ -31,8 +35,10 @@ void RestoreSnapshot(std::int16_t n);
 void RecordMove();
 // After every deal: the history holds the dealt position alone.
 void ResetHistory();
-// IDM_UNDO: takes back the last recorded move. The low word of lParam is 1 for the Undo
-// that Load posts, which leaves "re&Do" grayed. Ignored while count is below 2.
-void UndoCommand(LPARAM lParam);
-// IDM_REDO: makes the move taken back last again. Ignored while "re&Do" is grayed.
-void RedoCommand();
+// Undo: takes back the last recorded move and ends scoring; the Undo that Load posts
+// (fromLoad) leaves nothing to redo. Ignored while count is below 2. True when a position
+// was restored, so the table has to be repainted.
+bool UndoMove(bool fromLoad);
+// Redo: makes the move taken back last again. Ignored while reDo is not available. True
+// when a position was restored.
+bool RedoMove();

@@ -1,29 +1,17 @@
 // Score keeping: the clamp, the two texts of the status line and when the line shows.
 #include "rules/score.h"
 
-#include "rules/game_windows.h"
+#include "platform/platform.h"
 
 ScoreState scoreState = {0, 0};
+StatusDisplay statusDisplay = {"", false};
 
 namespace {
 
 constexpr int SCORE_LIMIT = 9999;
-// The longest text, the win text with -9999, needs 26 bytes; the buffer leaves room.
-constexpr int TEXT_SIZE = 82;
 
 void WriteStatus(const char* format) {
-    if (gameWindows.statusLine == nullptr) {
-        return;
-    }
-    char text[TEXT_SIZE];
-    wsprintf(text, format, static_cast<int>(scoreState.score));
-    SetWindowText(gameWindows.statusLine, text);
-}
-
-void ShowStatus(int command) {
-    if (gameWindows.statusLine != nullptr) {
-        ShowWindow(gameWindows.statusLine, command);
-    }
+    wsprintf(statusDisplay.text, format, static_cast<int>(scoreState.score));
 }
 
 }  // namespace
@@ -47,14 +35,19 @@ void SetScoreMode(std::int16_t mode) {
     if (mode == SCORE_OFF) {
         // The text stays as it was; only a New shows the line again.
         scoreState.scoring = 0;
-        ShowStatus(SW_HIDE);
+        statusDisplay.visible = false;
     } else if (mode == SCORE_WON) {
         // A win is announced only in a scored game, so the line is already showing.
         scoreState.scoring = 0;
         WriteStatus("YOU WIN !   Score: %d ");
     } else {
         scoreState.scoring = 1;
-        ShowStatus(SW_SHOW);
+        statusDisplay.visible = true;
         ShowScore();
     }
+}
+
+void OpenStatusLine() {
+    statusDisplay.visible = true;
+    ShowScore();
 }

@@ -1,7 +1,7 @@
 // Places every dialog of the game over the middle of the main window, kept on the screen.
 #include "shell/centre_dialog.h"
 
-#include "rules/game_windows.h"
+#include "shell/game_windows.h"
 
 #include <cstdint>
 

@@ -4,10 +4,11 @@
 
 #include "resources/resource_ids.h"
 #include "rules/deal.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/score.h"
-#include "savegame/save_load.h"
+#include "shell/game_windows.h"
+#include "shell/save_load.h"
+#include "shell/show_state.h"
 #include "table/drag.h"
 
 namespace {
@@ -23,6 +24,12 @@ void DealSequence(HWND window, bool newGame) {
     // The history starts again from the dealt position; Undo and Redo go gray.
     ResetHistory();
     InvalidateRect(window, nullptr, TRUE);
+}
+
+// A restored position is repainted whole, with erasing; an Undo or Redo that was ignored
+// leaves the table alone.
+void RepaintIfRestored(HWND window, bool restored) {
+    if (restored) InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace
@@ -49,12 +56,13 @@ void DoCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     // A card still in the hand (the menu reached from the keyboard mid-drag) goes back to
     // its pile first, so the restored position and the hand never share a card.
     case IDM_UNDO:
+        // The Undo that Load posts carries 1 in the low word of lParam.
         ReturnHeldCard(window);
-        UndoCommand(lParam);
+        RepaintIfRestored(window, UndoMove(LOWORD(static_cast<DWORD>(lParam)) == 1));
         break;
     case IDM_REDO:
         ReturnHeldCard(window);
-        RedoCommand();
+        RepaintIfRestored(window, RedoMove());
         break;
     case IDM_SAVE:
         SaveCommand();
@@ -70,6 +78,7 @@ void DoCommand(HWND window, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
+    ShowGameState(window);
 }
 
 int RunDialog(const char* templateName, DLGPROC proc, LPARAM param) {

@@ -2,6 +2,7 @@
 #include "shell/main_window.h"
 
 #include "shell/commands.h"
+#include "shell/show_state.h"
 #include "table/drag.h"
 #include "table/paint.h"
 
@@ -27,8 +28,9 @@ LRESULT MAINPROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
         TrackDrag(window, wParam, lParam);
         return 0;
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP:  // a card put down may change the score and the history
         EndDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ShowGameState(window);
         return 0;
     case WM_CLOSE:  // nothing is asked and nothing is saved
         DestroyWindow(window);

@@ -2,9 +2,9 @@
 #include "shell/commands.h"
 
 #include "resources/resource_ids.h"
-#include "rules/game_windows.h"
 #include "rules/variation.h"
 #include "shell/centre_dialog.h"
+#include "shell/game_windows.h"
 #include "shell/settings.h"
 
 namespace {

@@ -3,11 +3,12 @@
 #include "shell/main_window.h"
 
 #include "resources/resource_ids.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/score.h"
 #include "rules/variation.h"
+#include "shell/game_windows.h"
 #include "shell/settings.h"
+#include "shell/show_state.h"
 #include "table/card_images.h"
 #include "table/drag.h"
 #include "table/geometry.h"
@@ -51,20 +52,20 @@ LRESULT CreateMainWindow(HWND window) {
     gameWindows.statusLine =
         CreateWindow("STATIC", "", WS_CHILD | WS_BORDER | SS_RIGHT, place.x, place.y,
                      place.width, place.height, window, nullptr, gameWindows.instance, nullptr);
-    ShowWindow(gameWindows.statusLine, SW_SHOW);
-    ShowScore();
+    OpenStatusLine();
+    ShowGameState(window);
     PostMessage(window, WM_STARTGAME, 0, 0);
     return 0;
 }
 
 LRESULT StartGame(HWND window) {
     HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    ShowLogo();
+    ShowLogo(window, gameWindows.instance);
 
     // The loading time counts toward the logo's time.
     const DWORD start = GetCurrentTime();
     FreeCardImages();
-    if (!LoadCardImages(sizeClass)) {
+    if (!LoadCardImages(gameWindows.instance, sizeClass)) {
         SetCursor(previousCursor);
         FreeCardImages();
         MessageBox(window, "Not enough system memory.", FATAL_CAPTION, MB_OK);
@@ -96,7 +97,7 @@ LRESULT SizeMainWindow(HWND window) {
     }
     RECT client;
     GetClientRect(window, &client);
-    ResizeTable(window, client.right - client.left, client.bottom - client.top);
+    ResizeTable(window, gameWindows.instance, client.right - client.left, client.bottom - client.top);
     return 0;
 }
 
@@ -112,8 +113,8 @@ LRESULT LimitMainWindow() {
 
 LRESULT DestroyMainWindow(HWND window) {
     if (moveHistory.slots) GlobalFree(moveHistory.slots);
-    moveHistory.slots = nullptr;
-    moveHistory.count = 0;
+    // The history goes with the window: nothing to undo or redo in the next one.
+    moveHistory = MoveHistory{nullptr, 0, false, false};
     FreeCardImages();
     // A card still in the hand (the window closed in the middle of a drag) takes its drag
     // image with it; the position goes with the program anyway.

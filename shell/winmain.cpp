@@ -1,7 +1,7 @@
 // The program's entry: the window class, the main window, and the message loop.
 #include "shell/main_window.h"
 
-#include "rules/game_windows.h"
+#include "shell/game_windows.h"
 #include "table/card_images.h"
 #include "table/geometry.h"
 

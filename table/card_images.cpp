@@ -1,18 +1,16 @@
 // Loads and frees the card image set and draws cards from it.
 #include "table/card_images.h"
 
-#include "rules/game_windows.h"
-
 HBITMAP cardImages[CARD_IMAGE_SLOTS] = {};
 
-bool LoadCardImages(SizeClass cls) {
+bool LoadCardImages(HINSTANCE instance, SizeClass cls) {
     char name[] = "card000";
     name[4] = static_cast<char>('0' + cls);
     for (int n = 0; n < CARD_IMAGE_SLOTS; ++n) {
         if (n >= DECK_SIZE && n < CARD_BACK) continue;  // no images of their own
         name[5] = static_cast<char>('0' + n / 10);
         name[6] = static_cast<char>('0' + n % 10);
-        cardImages[n] = LoadBitmap(gameWindows.instance, name);
+        cardImages[n] = LoadBitmap(instance, name);
         if (cardImages[n] == nullptr) return false;
     }
     return true;

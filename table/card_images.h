@@ -10,9 +10,9 @@ constexpr int CARD_BACK = DECK_SIZE + 2;
 constexpr int CARD_IMAGE_SLOTS = CARD_BACK + 1;
 extern HBITMAP cardImages[CARD_IMAGE_SLOTS];
 
-// Loads "card<class><nn>" for every slot; false at the first image that does not load,
-// with the slots before it left filled. Call FreeCardImages first.
-bool LoadCardImages(SizeClass cls);
+// Loads "card<class><nn>" of the program's instance for every slot; false at the first
+// image that does not load, with the slots before it left filled. Call FreeCardImages first.
+bool LoadCardImages(HINSTANCE instance, SizeClass cls);
 void FreeCardImages();
 // Copies the card's image, W x H, with its top-left corner at (x, y).
 void DrawCard(HDC dc, Card card, int x, int y);

@@ -1,7 +1,6 @@
 // The table's painting, the start-up logo, and the reaction to a change of window size.
 #include "table/paint.h"
 
-#include "rules/game_windows.h"
 #include "rules/position.h"
 #include "table/card_images.h"
 #include "table/geometry.h"
@@ -68,15 +67,14 @@ LRESULT PaintTable(HWND window) {
     return 0;
 }
 
-void ShowLogo() {
-    HWND window = gameWindows.mainWindow;
+void ShowLogo(HWND window, HINSTANCE instance) {
     RECT client;
     GetClientRect(window, &client);
     const std::int16_t cw = Coord(client.right - client.left);
     const std::int16_t ch = Coord(client.bottom - client.top);
 
     HBRUSH green = CreateSolidBrush(TABLE_GREEN);
-    HBITMAP logo = LoadBitmap(gameWindows.instance, "logo");
+    HBITMAP logo = LoadBitmap(instance, "logo");
     BITMAP info = {};
     if (logo != nullptr) GetObject(logo, sizeof info, &info);
     const std::int16_t bw = Coord(info.bmWidth);
@@ -102,12 +100,12 @@ void ShowLogo() {
     DeleteObject(green);
 }
 
-void ResizeTable(HWND window, int width, int height) {
+void ResizeTable(HWND window, HINSTANCE instance, int width, int height) {
     if (UpdateSizeClass(width, height)) {
         // Loading a set takes a moment; the hourglass says so.
         HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
         FreeCardImages();
-        if (!LoadCardImages(sizeClass)) {
+        if (!LoadCardImages(instance, sizeClass)) {
             FreeCardImages();
             MessageBox(window, "Not enough system memory.", "FATAL ERROR", MB_OK);
             PostQuitMessage(0);

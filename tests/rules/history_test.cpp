@@ -1,14 +1,12 @@
-// The move history: recording, Undo and Redo, the capacity of 700 and the two menu items.
+// The move history: recording, Undo and Redo, the capacity of 700 and whether Undo and
+// Redo are available. No window is needed: the history holds both flags itself.
+#include "platform/platform.h"
 #include "rules/deal.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/move.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
-#include "platform/testing.h"
-#include "resources/resource_ids.h"
-#include "tests/rules/game_window_fixture.h"
 #include "tests/rules/position_helpers.h"
 
 #include <gtest/gtest.h>
@@ -19,17 +17,26 @@
 
 namespace {
 
-class HistoryTest : public GameWindowTest {
+class HistoryTest : public testing::Test {
 protected:
     void SetUp() override {
-        GameWindowTest::SetUp();
+        moveHistory = {GlobalAlloc(GMEM_MOVEABLE, HISTORY_BLOCK_SIZE), 0, false, false};
+        ASSERT_NE(moveHistory.slots, nullptr);
+        scoreState = {0, 0};
         savedVariation = variation;
         NewGame();
     }
     void TearDown() override {
         variation = savedVariation;
-        GameWindowTest::TearDown();
+        if (moveHistory.slots != nullptr) {
+            GlobalFree(moveHistory.slots);
+        }
+        moveHistory = {nullptr, 0, false, false};
+        scoreState = {0, 0};
     }
+
+    static bool UndoEnabled() { return moveHistory.undoAvailable; }
+    static bool RedoEnabled() { return moveHistory.redoAvailable; }
 
     // A scored game from a fixed deal: 52 cards, seven in columns 0..3 and six in 4..7.
     void NewGame() {
@@ -67,7 +74,7 @@ protected:
 TEST_F(HistoryTest, ADealIsRecordedAloneAndGraysBothItems) {
     Move(0, 4);
     Move(1, 5);
-    UndoCommand(0);
+    UndoMove(false);
     ASSERT_TRUE(UndoEnabled());
     ASSERT_TRUE(RedoEnabled());
     NewGame();
@@ -77,7 +84,7 @@ TEST_F(HistoryTest, ADealIsRecordedAloneAndGraysBothItems) {
     EXPECT_TRUE(SamePosition(SlotContent(0), position));
 }
 
-TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
+TEST_F(HistoryTest, UndoAndRedoFlagsFollowEveryHistoryEvent) {
     struct Step {
         const char* event;
         std::function<void()> act;
@@ -88,13 +95,13 @@ TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
     const std::vector<Step> steps = {
         {"first move", [this] { Move(0, 4); }, 2, true, false},
         {"second move", [this] { Move(1, 5); }, 3, true, false},
-        {"undo", [] { UndoCommand(0); }, 2, true, true},
-        {"undo again", [] { UndoCommand(0); }, 1, false, true},
-        {"redo", [] { RedoCommand(); }, 2, true, false},
-        {"undo, then a move", [this] { UndoCommand(0); Move(2, 6); }, 2, true, false},
+        {"undo", [] { UndoMove(false); }, 2, true, true},
+        {"undo again", [] { UndoMove(false); }, 1, false, true},
+        {"redo", [] { RedoMove(); }, 2, true, false},
+        {"undo, then a move", [this] { UndoMove(false); Move(2, 6); }, 2, true, false},
         {"another move", [this] { Move(3, 7); }, 3, true, false},
-        {"the Undo that Load posts", [] { UndoCommand(MAKELPARAM(1, 0)); }, 2, true, false},
-        {"an ordinary undo after it", [] { UndoCommand(0); }, 1, false, true},
+        {"the Undo that Load posts", [] { UndoMove(true); }, 2, true, false},
+        {"an ordinary undo after it", [] { UndoMove(false); }, 1, false, true},
         {"new game", [this] { Move(3, 7); NewGame(); }, 1, false, false},
     };
     for (const Step& step : steps) {
@@ -107,30 +114,27 @@ TEST_F(HistoryTest, MenuItemsFollowEveryHistoryEvent) {
 
 TEST_F(HistoryTest, UndoBringsBackTheDealAndRedoTheMoveWithScoringOff) {
     ASSERT_EQ(scoreState.scoring, 1);
-    ASSERT_TRUE(StatusVisible());
+    ASSERT_TRUE(statusDisplay.visible);
     const Position moved = Move(0, 4);
-    testing_platform::ClearInvalidations();
 
-    UndoCommand(0);
+    EXPECT_TRUE(UndoMove(false)) << "a restored position is to be repainted";
     EXPECT_TRUE(SamePosition(position, dealt));
     EXPECT_EQ(scoreState.scoring, 0);
-    EXPECT_FALSE(StatusVisible());
-    EXPECT_EQ(WholeRepaints(), 1);
+    EXPECT_FALSE(statusDisplay.visible);
 
-    RedoCommand();
+    EXPECT_TRUE(RedoMove());
     EXPECT_TRUE(SamePosition(position, moved));
     EXPECT_EQ(scoreState.scoring, 0) << "a game with a move taken back stays unscored";
-    EXPECT_FALSE(StatusVisible());
-    EXPECT_EQ(WholeRepaints(), 2);
+    EXPECT_FALSE(statusDisplay.visible);
 }
 
 TEST_F(HistoryTest, AMoveAfterUndoTakesTheSlotOfTheUndoneOne) {
     Move(0, 4);
-    UndoCommand(0);
+    UndoMove(false);
     const Position other = Move(1, 5);
     EXPECT_EQ(moveHistory.count, 2);
     EXPECT_TRUE(SamePosition(SlotContent(1), other));
-    RedoCommand();  // grayed: nothing to redo any more
+    RedoMove();  // grayed: nothing to redo any more
     EXPECT_TRUE(SamePosition(position, other));
     EXPECT_EQ(moveHistory.count, 2);
 }
@@ -139,14 +143,14 @@ TEST_F(HistoryTest, ThreeMovesTwoUndosOneRedoShowTheSecondMove) {
     Move(0, 4);
     const Position second = Move(1, 5);
     Move(2, 6);
-    UndoCommand(0);
-    UndoCommand(0);
-    RedoCommand();
+    UndoMove(false);
+    UndoMove(false);
+    RedoMove();
     EXPECT_TRUE(SamePosition(position, second));
     EXPECT_EQ(moveHistory.count, 3);
     EXPECT_FALSE(RedoEnabled());
     // Only the move taken back last could be redone; the first undone move is gone.
-    RedoCommand();
+    RedoMove();
     EXPECT_TRUE(SamePosition(position, second));
     EXPECT_EQ(moveHistory.count, 3);
 }
@@ -157,55 +161,51 @@ TEST_F(HistoryTest, AtCapacityMovesGoUnrecordedAndUndoJumpsBackPastThem) {
         recorded.push_back(MoveNumber(n));
     }
     ASSERT_EQ(moveHistory.count, 700);
-    EnableItem(IDM_REDO, true);
+    moveHistory.redoAvailable = true;
     MoveNumber(700);
     MoveNumber(701);
     EXPECT_EQ(moveHistory.count, 700);
     EXPECT_FALSE(RedoEnabled()) << "an unrecorded move still ends the chance to redo";
     EXPECT_FALSE(SamePosition(position, recorded[699]));
 
-    UndoCommand(0);
+    UndoMove(false);
     EXPECT_TRUE(SamePosition(position, recorded[698]));
     EXPECT_EQ(moveHistory.count, 699);
     EXPECT_TRUE(RedoEnabled());
-    RedoCommand();
+    RedoMove();
     EXPECT_TRUE(SamePosition(position, recorded[699])) << "the last recorded, not the table";
     EXPECT_EQ(moveHistory.count, 700);
 }
 
-// The Undo that Load posts (low word 1) takes back a move as any Undo does, scoring
-// stops and the table is repainted once, but "re&Do" stays grayed: Load's game has no move
-// to redo. (The Load command itself is tested with the saved games.)
-TEST_F(HistoryTest, TheUndoThatLoadPostsLeavesRedoGrayed) {
-    for (WORD fromLoad : {0, 1}) {
+// The Undo that Load posts takes back a move as any Undo does, scoring stops and the table
+// is to be repainted, but Redo stays unavailable: Load's game has no move to redo. (The
+// Load command itself is tested with the shell.)
+TEST_F(HistoryTest, TheUndoThatLoadPostsLeavesRedoUnavailable) {
+    for (bool fromLoad : {false, true}) {
         NewGame();
         Move(0, 4);
         const Position second = Move(1, 5);
         Move(2, 6);
-        testing_platform::ClearInvalidations();
-        UndoCommand(MAKELPARAM(fromLoad, 0));
+        EXPECT_TRUE(UndoMove(fromLoad)) << fromLoad;
         EXPECT_TRUE(SamePosition(position, second)) << fromLoad;
         EXPECT_EQ(moveHistory.count, 3) << fromLoad;
         EXPECT_TRUE(UndoEnabled()) << fromLoad;
-        EXPECT_EQ(RedoEnabled(), fromLoad == 0) << fromLoad;
+        EXPECT_EQ(RedoEnabled(), !fromLoad) << fromLoad;
         EXPECT_EQ(scoreState.scoring, 0) << fromLoad;
-        EXPECT_EQ(WholeRepaints(), 1) << fromLoad;
     }
 }
 
 TEST_F(HistoryTest, UndoAndRedoArrivingOutOfTurnAreIgnored) {
     // Posted commands reach the history even while their items are grayed.
-    testing_platform::ClearInvalidations();
-    UndoCommand(0);
+    EXPECT_FALSE(UndoMove(false)) << "nothing restored, nothing to repaint";
     EXPECT_EQ(moveHistory.count, 1);
     EXPECT_TRUE(SamePosition(position, dealt));
     EXPECT_EQ(scoreState.scoring, 1) << "an ignored Undo must not end the scored game";
-    EXPECT_TRUE(StatusVisible());
+    EXPECT_TRUE(statusDisplay.visible);
     const Position moved = Move(0, 4);
-    RedoCommand();
+    EXPECT_FALSE(RedoMove());
     EXPECT_EQ(moveHistory.count, 2);
     EXPECT_TRUE(SamePosition(position, moved));
-    EXPECT_EQ(WholeRepaints(), 0);
 }
 
 TEST_F(HistoryTest, RestoringNeverReadsTheSpareSlotOrBeyond) {
@@ -241,25 +241,13 @@ TEST_F(HistoryTest, WithoutTheBlockNothingIsRecordedOrRestored) {
     const Position moved = Move(0, 4);
     EXPECT_EQ(moveHistory.count, 0);
     EXPECT_FALSE(UndoEnabled()) << "Undo never becomes available";
-    moveHistory.count = 3;  // even with a count that claims records
-    EnableItem(IDM_REDO, true);
-    UndoCommand(0);
-    RedoCommand();
+    moveHistory.count = 3;  // even with a count and a flag that claim records
+    moveHistory.redoAvailable = true;
+    UndoMove(false);
+    RedoMove();
     RestoreSnapshot(0);
     EXPECT_TRUE(SamePosition(position, moved));
     EXPECT_EQ(moveHistory.count, 3);
-}
-
-TEST_F(HistoryTest, WithoutAMainWindowTheHistoryStillWorksAndRedoStaysOff) {
-    gameWindows = {nullptr, nullptr, nullptr};
-    NewGame();
-    Move(0, 4);
-    UndoCommand(0);
-    EXPECT_TRUE(SamePosition(position, dealt));
-    EXPECT_EQ(moveHistory.count, 1);
-    // There is no item that could say Redo is available.
-    RedoCommand();
-    EXPECT_TRUE(SamePosition(position, dealt));
 }
 
 }  // namespace

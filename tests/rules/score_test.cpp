@@ -1,7 +1,6 @@
-// The score: its clamp, the two status texts, and when the status line shows.
-#include "rules/game_windows.h"
+// The score: its clamp, the two status texts, and when the status line shows. The score
+// keeping decides text and visibility itself; no window is needed to see them.
 #include "rules/score.h"
-#include "tests/rules/game_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +9,17 @@
 
 namespace {
 
-using ScoreTest = GameWindowTest;
+class ScoreTest : public testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        scoreState = {0, 0};
+        statusDisplay = {"", true};
+    }
+    static std::string StatusText() { return statusDisplay.text; }
+    static bool StatusVisible() { return statusDisplay.visible; }
+};
 
 TEST_F(ScoreTest, AddScoreStaysWithinBothBoundsAndShowsTheResult) {
     struct Case {
@@ -89,17 +98,17 @@ TEST_F(ScoreTest, AWonGameShowsTheTotalWithTheLastCardAndTheNextGameGoesOnFromIt
     EXPECT_EQ(scoreState.scoring, 1);
 }
 
-TEST(ScoreWithoutWindowTest, KeepsCountingWhenThereIsNoStatusLine) {
-    const GameWindows saved = gameWindows;
-    gameWindows = {nullptr, nullptr, nullptr};
-    scoreState = {0, 9999};
+// A new main window's line shows the score text whatever a game before it left: hidden
+// after an Undo, or the win text; scoring itself is not turned on.
+TEST_F(ScoreTest, ANewLineShowsTheScoreTextAndLeavesScoringOff) {
+    scoreState.score = 12;
     SetScoreMode(SCORE_ON);
-    AddScore(+1);
     SetScoreMode(SCORE_WON);
-    EXPECT_EQ(scoreState.score, 9999);
+    SetScoreMode(SCORE_OFF);
+    OpenStatusLine();
+    EXPECT_TRUE(StatusVisible());
+    EXPECT_EQ(StatusText(), "Score: 12 ");
     EXPECT_EQ(scoreState.scoring, 0);
-    gameWindows = saved;
-    scoreState = {0, 0};
 }
 
 }  // namespace

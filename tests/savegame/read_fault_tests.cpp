@@ -1,6 +1,6 @@
 // Reads that go wrong after the file has passed its check: a failed or short read, a file
 // that grew, or bytes that changed between the two passes, through the layer's read fault.
-#include "saved_game_fixture.h"
+#include "tests/savegame/saved_game_fixture.h"
 
 #include "platform/testing.h"
 

@@ -6,7 +6,6 @@
 #include "platform/testing.h"
 #include "rules/card.h"
 #include "rules/deal.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
@@ -54,7 +53,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
         testing_platform::SetCurrentDirectory(dir);
-        gameWindows = {};
         fileName[0] = '\0';
         moveHistory.slots = GlobalAlloc(GMEM_MOVEABLE, HISTORY_BLOCK_SIZE);
         ASSERT_NE(moveHistory.slots, nullptr);

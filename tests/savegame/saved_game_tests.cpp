@@ -1,6 +1,6 @@
 // The saved-game file: its bytes, the checks that refuse a damaged or forged file, and the
 // guarantee that a failed save keeps the file it was to replace.
-#include "saved_game_fixture.h"
+#include "tests/savegame/saved_game_fixture.h"
 
 #include <algorithm>
 #include <numeric>
@@ -63,7 +63,7 @@ TEST_F(SavedGameFile, SaveThenLoadGivesBackDealVariationAndSlots) {
 
 TEST_F(SavedGameFile, AfterAnUndoTheUndonePositionIsNotSaved) {
     PlayGame(4);
-    UndoCommand(0);  // count 3: slot 3 still holds the undone position
+    UndoMove(false);  // count 3: slot 3 still holds the undone position
     SetFileName("undone.sav");
     ASSERT_EQ(WriteSavedGame(), 0);
     EXPECT_EQ(FileBytes("undone.sav").size(), 64u * 4);

@@ -4,12 +4,12 @@
 
 #include "resources/resource_ids.h"
 #include "rules/deal.h"
-#include "rules/game_windows.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
 #include "shell/centre_dialog.h"
 #include "shell/commands.h"
+#include "shell/game_windows.h"
 
 #include <cstring>
 #include <filesystem>

@@ -4,11 +4,11 @@
 
 #include "resources/resource_ids.h"
 #include "resources/resources.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
+#include "shell/game_windows.h"
 #include "shell/main_window.h"
 #include "table/card_images.h"
 #include "table/drag.h"

@@ -4,9 +4,9 @@
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
 #include "rules/deal.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/score.h"
+#include "shell/game_windows.h"
 #include "table/card_images.h"
 #include "table/drag.h"
 

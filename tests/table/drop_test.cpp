@@ -1,11 +1,12 @@
 // Letting a card go: drops, clicks, the way back to the source, scoring and the win, and
 // presses that arrive while a card is still in the hand.
 #include "platform/testing.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
+#include "shell/game_windows.h"
+#include "shell/show_state.h"
 #include "table/drag.h"
 #include "table/geometry.h"
 #include "tests/table/table_fixture.h"
@@ -173,6 +174,11 @@ protected:
         ResetHistory();
         scoreState.score = 40;
     }
+    // The score mode changes as a command would change it; the shell then shows it.
+    void SetMode(std::int16_t mode) {
+        SetScoreMode(mode);
+        ShowGameState(window);
+    }
     std::string StatusText() {
         char text[100] = {};
         GetWindowText(statusLine, text, sizeof text);
@@ -182,7 +188,7 @@ protected:
 };
 
 TEST_F(WinTest, LastKingOfAScoredGameRaisesTheScoreRecordsAndAnnouncesTheWin) {
-    SetScoreMode(SCORE_ON);
+    SetMode(SCORE_ON);
     ASSERT_EQ(StatusText(), "Score: 40 ");
     Drag(window, 30, 50, {{200, 300}}, 420, 350);
     EXPECT_EQ(position.foundationTops[3], 51);
@@ -194,8 +200,8 @@ TEST_F(WinTest, LastKingOfAScoredGameRaisesTheScoreRecordsAndAnnouncesTheWin) {
 }
 
 TEST_F(WinTest, UnscoredGameAnnouncesNoWin) {
-    SetScoreMode(SCORE_ON);
-    SetScoreMode(SCORE_OFF);
+    SetMode(SCORE_ON);
+    SetMode(SCORE_OFF);
     Drag(window, 30, 50, {}, 31, 51);  // a click sends the king up
     EXPECT_EQ(position.foundationTops[3], 51);
     EXPECT_EQ(scoreState.score, 40);

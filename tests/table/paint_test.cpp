@@ -1,6 +1,5 @@
 // The painted table pixel by pixel, the start-up logo, image loading and the resize reaction.
 #include "platform/testing.h"
-#include "rules/game_windows.h"
 #include "rules/position.h"
 #include "table/card_images.h"
 #include "table/geometry.h"
@@ -154,7 +153,7 @@ TEST_F(LogoTest, SqueezedPerAxisAndCentred) {
     testing_platform::ResizeClient(window, 400, 300);
     Pump();
     const testing_platform::LiveCounts before = testing_platform::Live();
-    ShowLogo();
+    ShowLogo(window, nullptr);
     // 3/4 of 300 = 225 limits the height; the width stays 216.
     ExpectLogoAt(92, 37, 216, 225);
     const testing_platform::LiveCounts after = testing_platform::Live();
@@ -166,7 +165,7 @@ TEST_F(LogoTest, SqueezedPerAxisAndCentred) {
 TEST_F(LogoTest, NeverEnlargedAndCopiedUnchanged) {
     testing_platform::ResizeClient(window, 1000, 600);
     Pump();
-    ShowLogo();
+    ShowLogo(window, nullptr);
     ExpectLogoAt(392, 170, 216, 260);
     HBITMAP logo = LoadBitmap(nullptr, "logo");
     ASSERT_NE(logo, nullptr);
@@ -177,7 +176,7 @@ TEST_F(LogoTest, NeverEnlargedAndCopiedUnchanged) {
 TEST_F(LogoTest, SmallClientSqueezesBothAxes) {
     testing_platform::ResizeClient(window, 200, 100);
     Pump();
-    ShowLogo();
+    ShowLogo(window, nullptr);
     // 150 x 75, at ((200 - 150) / 2, (100 - 75) / 2) = (25, 12).
     ExpectLogoAt(25, 12, 150, 75);
 }
@@ -186,7 +185,7 @@ TEST_F(LogoTest, MissingLogoLeavesTheClothAlone) {
     RegisterResources(GeneratedArt("logo"));
     testing_platform::ResizeClient(window, 400, 300);
     Pump();
-    ShowLogo();
+    ShowLogo(window, nullptr);
     ExpectLogoAt(0, 0, 0, 0);
 }
 
@@ -202,7 +201,7 @@ TEST_F(LoadTest, EverySlotHoldsAnImageOfTheClassSizeExceptTheTwoSpares) {
     };
     for (const Size s : {Size{SIZE_SMALL, 39, 27}, Size{SIZE_MEDIUM, 51, 70}, Size{SIZE_LARGE, 71, 96}}) {
         FreeCardImages();
-        ASSERT_TRUE(LoadCardImages(s.cls));
+        ASSERT_TRUE(LoadCardImages(nullptr, s.cls));
         for (int n = 0; n < CARD_IMAGE_SLOTS; ++n) {
             if (n == 52 || n == 53) {
                 EXPECT_EQ(cardImages[n], nullptr);
@@ -221,7 +220,7 @@ TEST_F(LoadTest, EverySlotHoldsAnImageOfTheClassSizeExceptTheTwoSpares) {
 TEST_F(LoadTest, MissingImageStopsTheLoadAndFreeEmptiesEverySlot) {
     FreeCardImages();
     RegisterResources(GeneratedArt("card317"));
-    EXPECT_FALSE(LoadCardImages(SIZE_LARGE));
+    EXPECT_FALSE(LoadCardImages(nullptr, SIZE_LARGE));
     for (int n = 0; n < CARD_IMAGE_SLOTS; ++n) {
         EXPECT_EQ(cardImages[n] != nullptr, n < 17) << "slot " << n;
     }
@@ -235,7 +234,7 @@ TEST_F(LoadTest, MissingImageStopsTheLoadAndFreeEmptiesEverySlot) {
 TEST_F(LoadTest, MissingBackFailsTheLoad) {
     FreeCardImages();
     RegisterResources(GeneratedArt("card254"));
-    EXPECT_FALSE(LoadCardImages(SIZE_MEDIUM));
+    EXPECT_FALSE(LoadCardImages(nullptr, SIZE_MEDIUM));
     EXPECT_NE(cardImages[51], nullptr);
     EXPECT_EQ(cardImages[54], nullptr);
 }
@@ -261,7 +260,7 @@ protected:
 TEST_F(ResizeTest, SameClassReloadsNothingAndAsksForARepaint) {
     HBITMAP before[CARD_IMAGE_SLOTS];
     std::copy(std::begin(cardImages), std::end(cardImages), before);
-    ResizeTable(window, 1000, 700);
+    ResizeTable(window, nullptr, 1000, 700);
     EXPECT_EQ(sizeClass, SIZE_LARGE);
     EXPECT_TRUE(std::equal(std::begin(cardImages), std::end(cardImages), before));
     ExpectWholeRepaintRequested();
@@ -270,7 +269,7 @@ TEST_F(ResizeTest, SameClassReloadsNothingAndAsksForARepaint) {
 }
 
 TEST_F(ResizeTest, NewClassReloadsTheSetAtItsSize) {
-    ResizeTable(window, 600, 320);
+    ResizeTable(window, nullptr, 600, 320);
     EXPECT_EQ(sizeClass, SIZE_MEDIUM);
     BITMAP info = {};
     ASSERT_NE(cardImages[0], nullptr);
@@ -289,7 +288,7 @@ TEST_F(ResizeTest, NewClassReloadsTheSetAtItsSize) {
 
 TEST_F(ResizeTest, UnloadableSetEndsTheProgram) {
     RegisterResources(GeneratedArt("card140"));
-    ResizeTable(window, 300, 200);
+    ResizeTable(window, nullptr, 300, 200);
     const auto& boxes = testing_platform::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].owner, window);

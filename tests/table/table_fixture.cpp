@@ -3,11 +3,12 @@
 
 #include "platform/testing.h"
 #include "resources/resources.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "rules/variation.h"
+#include "shell/game_windows.h"
+#include "shell/main_window.h"
 #include "table/card_images.h"
 #include "table/drag.h"
 #include "table/geometry.h"
@@ -17,22 +18,19 @@
 
 namespace {
 
+// The main window's own procedure, MAINPROC, handles painting and the mouse here. Only the
+// messages of the main window's life (its creation with the status line and the start
+// sequence, its size, its destruction) are kept from it: the fixture makes that state
+// itself, and the shell's tests drive them.
 LRESULT TableTestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        return PaintTable(window);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        BeginDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        TrackDrag(window, wParam, lParam);
-        return 0;
-    case WM_LBUTTONUP:
-        EndDrag(window, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        return 0;
-    default:
+    case WM_CREATE:
+    case WM_SIZE:
+    case WM_GETMINMAXINFO:
+    case WM_DESTROY:
         return DefWindowProc(window, message, wParam, lParam);
+    default:
+        return MAINPROC(window, message, wParam, lParam);
     }
 }
 
@@ -99,7 +97,7 @@ void TableFixture::SetUp() {
     gameWindows = GameWindows{nullptr, window, nullptr};
     SetSizeClass(SIZE_LARGE);
     FreeCardImages();
-    ASSERT_TRUE(LoadCardImages(SIZE_LARGE));
+    ASSERT_TRUE(LoadCardImages(nullptr, SIZE_LARGE));
     SetColumns({});
     SetFoundations(NO_CARD, NO_CARD, NO_CARD, NO_CARD);
     variation = 0;
@@ -135,7 +133,7 @@ void TableFixture::TearDown() {
 void TableFixture::UseArt(const ResourceTable* art) {
     RegisterResources(art);
     FreeCardImages();
-    ASSERT_TRUE(LoadCardImages(sizeClass));
+    ASSERT_TRUE(LoadCardImages(nullptr, sizeClass));
 }
 
 void TableFixture::Pump() { testing_platform::PumpMessages(); }

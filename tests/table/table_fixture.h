@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
-// A top-level window of our own class whose procedure paints the table and hands the mouse
-// to the drag handlers, with the client area asked for.
+// A top-level window of our own class whose painting and mouse go to the main window's
+// procedure, with the client area asked for.
 HWND OpenTableWindow(int clientWidth, int clientHeight);
 
 // Sets the whole position: the columns' cards in slot order and the four foundation tops.

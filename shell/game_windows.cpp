@@ -1,4 +1,4 @@
 // The one set of window handles, empty until the shell creates its windows.
-#include "rules/game_windows.h"
+#include "shell/game_windows.h"
 
 GameWindows gameWindows = {nullptr, nullptr, nullptr};

@@ -1,13 +1,13 @@
 // The Save and Load commands and the dialog that asks for the file's name.
-#include "savegame/save_load.h"
+#include "shell/save_load.h"
 
 #include "resources/resource_ids.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/score.h"
 #include "savegame/saved_game.h"
 #include "shell/centre_dialog.h"
 #include "shell/commands.h"
+#include "shell/game_windows.h"
 
 static constexpr int DEFAULT_NAMES = 1000;
 
@@ -96,12 +96,9 @@ void LoadCommand() {
         return;
     }
     // The posted Undo takes count down to the last record, puts it on the table and sets
-    // the Undo item; its lParam of 1 keeps Redo grayed.
+    // whether Undo is available; its lParam of 1 keeps Redo unavailable.
     SetScoreMode(SCORE_OFF);
     moveHistory.count = static_cast<std::int16_t>(last + 2);
-    HMENU menu = gameWindows.mainWindow != nullptr ? GetMenu(gameWindows.mainWindow) : nullptr;
-    if (menu != nullptr) {
-        EnableMenuItem(menu, IDM_REDO, MF_BYCOMMAND | MF_GRAYED);
-    }
+    moveHistory.redoAvailable = false;
     PostMessage(gameWindows.mainWindow, WM_COMMAND, IDM_UNDO, 1);
 }

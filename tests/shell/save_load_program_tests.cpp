@@ -3,11 +3,11 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
-#include "rules/game_windows.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
 #include "savegame/saved_game.h"
+#include "shell/game_windows.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
 // The Save and Load commands through the game's own menu dispatch: the name dialog, its
 // default names, the messages, and a loaded game going on from its last record.
-#include "saved_game_fixture.h"
+#include "tests/savegame/saved_game_fixture.h"
 
 #include "platform/platform.h"
 #include "resources/resource_ids.h"
 #include "rules/snapshot.h"
-#include "savegame/save_load.h"
 #include "shell/commands.h"
+#include "shell/game_windows.h"
+#include "shell/save_load.h"
 #include "table/drag.h"
 
 #include <functional>
@@ -42,6 +43,7 @@ protected:
                               nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(GetMenu(window), nullptr);
+        gameWindows = {};
         gameWindows.mainWindow = window;
         dragState.heldCard = NO_CARD;
         dragState.dragImage = nullptr;
@@ -282,7 +284,7 @@ TEST_F(SaveLoadTest, LoadFailuresAreToldAndChangeNothing) {
     Bytes damaged = FileBytes("game.sav");
     damaged[100] ^= 1;
     PutFile("damaged.sav", damaged);
-    UndoCommand(0);  // Redo enabled: a failed load leaves it so
+    DoCommand(window, IDM_UNDO, 0);  // Redo enabled: a failed load leaves it so
     testing_platform::PumpMessages();
     GameState before = State();
     Bytes table = Table();
@@ -350,7 +352,7 @@ TEST_F(SaveLoadTest, LoadOfAFreshDealLeavesUndoAndRedoGray) {
     Bytes dealt = Table();
     Named(IDM_SAVE, "fresh.sav");
     PlayGame(4, 2, 11);
-    UndoCommand(0);
+    DoCommand(window, IDM_UNDO, 0);
     ASSERT_FALSE(Grayed(IDM_REDO));
     Named(IDM_LOAD, "fresh.sav");
     testing_platform::PumpMessages();
@@ -362,7 +364,7 @@ TEST_F(SaveLoadTest, LoadOfAFreshDealLeavesUndoAndRedoGray) {
 
 TEST_F(SaveLoadTest, SavedAfterAnUndoLoadsThePositionThenShown) {
     PlayGame(5);
-    UndoCommand(0);
+    DoCommand(window, IDM_UNDO, 0);
     Bytes shown = Table();
     Named(IDM_SAVE, "undone.sav");
     PlayGame(2, 0, 5);
