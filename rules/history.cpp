@@ -65,6 +65,11 @@ bool UndoMove(bool fromLoad) {
     return true;
 }
 
+void TakeLoadedHistory(std::int16_t last) {
+    moveHistory.count = static_cast<std::int16_t>(last + 2);
+    moveHistory.redoAvailable = false;
+}
+
 bool RedoMove() {
     if (moveHistory.slots == nullptr || moveHistory.count >= HISTORY_CAPACITY ||
         !moveHistory.redoAvailable) {

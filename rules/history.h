@@ -39,6 +39,10 @@ void ResetHistory();
 // (fromLoad) leaves nothing to redo. Ignored while count is below 2. True when a position
 // was restored, so the table has to be repainted.
 bool UndoMove(bool fromLoad);
+// After a saved game was read into the slots, `last` being its last record: count two past
+// it and nothing to redo, so that the Undo that Load then posts brings that record onto the
+// table and leaves count one past it.
+void TakeLoadedHistory(std::int16_t last);
 // Redo: makes the move taken back last again. Ignored while reDo is not available. True
 // when a position was restored.
 bool RedoMove();

@@ -98,7 +98,6 @@ void LoadCommand() {
     // The posted Undo takes count down to the last record, puts it on the table and sets
     // whether Undo is available; its lParam of 1 keeps Redo unavailable.
     SetScoreMode(SCORE_OFF);
-    moveHistory.count = static_cast<std::int16_t>(last + 2);
-    moveHistory.redoAvailable = false;
+    TakeLoadedHistory(last);
     PostMessage(gameWindows.mainWindow, WM_COMMAND, IDM_UNDO, 1);
 }

@@ -102,6 +102,10 @@ TEST_F(HistoryTest, UndoAndRedoFlagsFollowEveryHistoryEvent) {
         {"another move", [this] { Move(3, 7); }, 3, true, false},
         {"the Undo that Load posts", [] { UndoMove(true); }, 2, true, false},
         {"an ordinary undo after it", [] { UndoMove(false); }, 1, false, true},
+        // Load: the file's records are in the slots, then Load's own Undo comes.
+        {"load of record 1 while redo is available",
+         [] { TakeLoadedHistory(1); UndoMove(true); }, 2, true, false},
+        {"load of a fresh deal", [] { TakeLoadedHistory(0); UndoMove(true); }, 1, false, false},
         {"new game", [this] { Move(3, 7); NewGame(); }, 1, false, false},
     };
     for (const Step& step : steps) {
