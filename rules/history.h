@@ -20,8 +20,8 @@ static_assert(HISTORY_SLOTS * SNAPSHOT_SIZE == HISTORY_BLOCK_SIZE);
 struct MoveHistory {
     HGLOBAL slots;
     std::int16_t count;
-    bool undoAvailable;
-    bool redoAvailable;
+    bool undoAvailable = false;
+    bool redoAvailable = false;
 };
 
 extern MoveHistory moveHistory;

@@ -97,7 +97,8 @@ LRESULT SizeMainWindow(HWND window) {
     }
     RECT client;
     GetClientRect(window, &client);
-    ResizeTable(window, gameWindows.instance, client.right - client.left, client.bottom - client.top);
+    ResizeTable(window, gameWindows.instance, client.right - client.left,
+                client.bottom - client.top);
     return 0;
 }
 
