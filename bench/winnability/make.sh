@@ -2,13 +2,13 @@
 # The whole winnability table: all 65 536 seeds of each rule, without and with take-back,
 # on all cores; then the committed bitsets, the markdown table (printed) and the plot.
 # Usage: bench/winnability/make.sh [BUILD_DIR] [TABLE_DIR]
-#        STATES=300000 the state limit a deal (the tests sample the bitsets with the same)
+#        STATES=320000 the state limit a deal (the whole solve) (the tests sample the bitsets with the same)
 #        JOBS=threads (all processors); SKIP_RUN=1 only remakes the outputs from TABLE_DIR
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${1:-$here/build}"
 tables="${2:-$build/winnability}"
-states="${STATES:-300000}"
+states="${STATES:-320000}"
 jobs="${JOBS:-$(nproc)}"
 
 "$here/tools/install_packages.sh" "$here/tools/bench-packages.txt" >&2

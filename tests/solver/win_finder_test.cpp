@@ -78,7 +78,7 @@ TEST(WinFinder, TheGreedyDescentsLinesReplayToo) {
 TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
     Solver solver;
     SolveOptions options;
-    options.maxStates = 300000;
+    options.maxStates = 320000;
     // The finder's win stands with take-back too: it never needs one.
     const Position start = DealtPosition(HARD_DEALS[0].seed, HARD_DEALS[0].rule);
     for (bool movable : {false, true}) {
