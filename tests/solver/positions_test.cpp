@@ -68,7 +68,7 @@ TEST(HandMadePositions, AWonPositionNeedsNoMove) {
 }
 
 TEST(Limits, AStateLimitLeavesTheDealUndecided) {
-    // Seed 3 under Lane && Row takes thousands of states.
+    // Seed 3 under Lane & Row takes thousands of states.
     Solver solver;
     SolveOptions options;
     options.maxStates = 100;

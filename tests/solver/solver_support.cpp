@@ -148,14 +148,15 @@ const std::string& RunDirectory() {
     return dir;
 }
 
-namespace {
-
-CommandResult RunInShell(const std::string& before, const std::string& arguments) {
+CommandResult RunSolverAfter(const std::string& before, const std::string& arguments,
+                             const std::string& into) {
     const std::string& dir = RunDirectory();
     const std::string out = dir + "/out";
     const std::string err = dir + "/err";
+    std::ofstream(out).close();
     const std::string command = "cd '" + dir + "' && " + before + "'" SOLVER_PROGRAM "' " +
-                                arguments + " >'" + out + "' 2>'" + err + "'";
+                                arguments + " >'" + (into.empty() ? out : into) + "' 2>'" +
+                                err + "'";
     const int raw = std::system(command.c_str());
     CommandResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -164,12 +165,10 @@ CommandResult RunInShell(const std::string& before, const std::string& arguments
     return result;
 }
 
-}  // namespace
-
-CommandResult RunSolver(const std::string& arguments) { return RunInShell("", arguments); }
+CommandResult RunSolver(const std::string& arguments) { return RunSolverAfter("", arguments); }
 
 CommandResult RunSolverWithin(long kib, const std::string& arguments) {
-    return RunInShell("ulimit -v " + std::to_string(kib) + " && ", arguments);
+    return RunSolverAfter("ulimit -v " + std::to_string(kib) + " && ", arguments);
 }
 
 CommandResult RunSolverMeasured(const std::vector<std::string>& arguments, long& peakKiB) {

@@ -86,7 +86,7 @@ TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
         EXPECT_TRUE(LineWins(start, SolveInStages(solver, start, options), movable))
             << (movable ? "with take-back" : "without");
     }
-    // Lost deals stay lost, and the loss comes from the search: Lane && Row seed 1 is lost
+    // Lost deals stay lost, and the loss comes from the search: Lane & Row seed 1 is lost
     // within the short look, Tollvane seed 58 only after it, past the finder, in some 50 000
     // states in all.
     options.movable = false;
