@@ -25,8 +25,16 @@ const Position& HardDeal() {
 // each expansion, so it stores fewer than this past a state limit.
 constexpr std::uint64_t STATE_OVERSHOOT = 160;
 
+// AddressSanitizer's shadow memory needs terabytes of address space, and counts as resident.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;  // its shadow memory needs terabytes of address space
+#define SOLVER_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLVER_TESTS_SANITIZED 1
+#endif
+#endif
+#ifdef SOLVER_TESTS_SANITIZED
+constexpr bool SANITIZED = true;
 #else
 constexpr bool SANITIZED = false;
 #endif
