@@ -278,14 +278,11 @@ int Run(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Arguments a;
-    const std::string wrong = Parse(argc, argv, a);
-    if (!wrong.empty()) {
-        return BadInput(wrong);
-    }
     int status = EXIT_INTERNAL;
     try {
-        status = Run(a);
+        Arguments a;
+        const std::string wrong = Parse(argc, argv, a);
+        status = wrong.empty() ? Run(a) : BadInput(wrong);
     } catch (const std::bad_alloc&) {
         // Memory ran out outside the search (which stops at its limit by itself).
         std::printf("undecided: the memory limit was reached\n");

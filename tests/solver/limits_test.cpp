@@ -6,11 +6,16 @@
 #include "solver/budget.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
+#include "solver/win_finder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -108,6 +113,35 @@ TEST(Budget, OneStopEndsEveryUserBelowIt) {
     EXPECT_EQ(fresh.Reason(), Stop::DONE);
 }
 
+TEST(Budget, ThreadsSharingItLoseNoSpendingAndAllStop) {
+    // Four threads store states under shares of one budget until it is spent: every state
+    // counted once, and none of them goes on past the whole's limit by more than its own
+    // last spending.
+    constexpr std::uint64_t LIMIT = 200000;
+    Budget whole(BudgetLimits{LIMIT, 0, 0});
+    std::atomic<std::uint64_t> stored{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            Budget share(whole, Budget::NO_LIMIT);
+            while (true) {
+                stored.fetch_add(3);
+                if (!share.Spend(3)) {
+                    break;
+                }
+            }
+            EXPECT_EQ(share.Reason(), Stop::STATES);
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(whole.States(), stored.load());
+    EXPECT_GE(whole.States(), LIMIT);
+    EXPECT_LE(whole.States(), LIMIT + 4 * 3);
+    EXPECT_EQ(whole.Reason(), Stop::STATES);
+}
+
 TEST(Limits, AStateLimitHoldsInEveryStage) {
     // From one state (the first look alone) to limits met in the short look, in the
     // whole search's first look and in its main order.
@@ -174,6 +208,34 @@ TEST(Limits, AMemoryLimitHoldsInEveryStage) {
             EXPECT_LE(r.bytes, limit) << what;
             EXPECT_GE(r.bytes, limit / 8) << what;
         }
+    }
+}
+
+TEST(Limits, TheWinFindersMemoryIsWithinTheLimitToo) {
+    // A beam of 2 000 positions a level holds more than 1 MiB.
+    const Position start = DealtPosition(3, 2);
+    FinderOptions wide;
+    wide.runs = {{Weights{1, 3, 1, 2, 1, 0}, 2000}};
+    EXPECT_TRUE(FindWin(start, wide).won);
+    Budget budget(BudgetLimits{0, 0, std::size_t{1} << 20});
+    const FinderResult r = FindWin(start, wide, budget);
+    EXPECT_FALSE(r.won);
+    EXPECT_EQ(r.limit, Stop::BYTES);
+}
+
+TEST(Limits, TheCommandStopsSoonAfterItsTimeLimit) {
+    // Bounds so wide that a busy machine never meets them: without its limit the command
+    // takes some 30 s on this deal.
+    for (const char* arguments : {"--seed 36 --rule 2 --max-seconds 0.5",
+                                  "--seed 36 --rule 2 --movable --max-seconds 0.5"}) {
+        const auto began = std::chrono::steady_clock::now();
+        const CommandResult r = RunSolver(arguments);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_EQ(r.out.rfind("undecided: the time limit was reached after ", 0), 0u) << r.out;
+        EXPECT_GE(seconds, 0.5) << arguments;
+        EXPECT_LT(seconds, 10.0) << arguments;
     }
 }
 
