@@ -222,8 +222,9 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
         return EXIT_NOT_WINNABLE;
     }
     if (result.verdict == Verdict::UNDECIDED) {
-        std::printf("undecided: the %s limit was reached after %llu states\n",
-                    LimitName(result.limit), static_cast<unsigned long long>(result.states));
+        std::printf("undecided: the %s limit was reached after %llu state%s\n",
+                    LimitName(result.limit), static_cast<unsigned long long>(result.states),
+                    result.states == 1 ? "" : "s");
         return EXIT_UNDECIDED;
     }
     // The game's own rules have the last word on the line.

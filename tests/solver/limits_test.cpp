@@ -245,7 +245,7 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
         const char* line;
     };
     const Case cases[] = {
-        {"--max-states 1", "undecided: the state limit was reached after 1 states\n"},
+        {"--max-states 1", "undecided: the state limit was reached after 1 state\n"},
         {"--max-states 3", "undecided: the state limit was reached after "},
         {"--max-seconds 0.3", "undecided: the time limit was reached after "},
         {"--max-memory 3M", "undecided: the memory limit was reached after "},
