@@ -64,7 +64,8 @@ public:
 
     // The bytes one user holds, within its budget's pool: the user says how many it holds
     // (or is about to hold) now; false, holding what it held, when that would pass the
-    // limit (the budget then stops with BYTES). Gives all back when it goes.
+    // limit (the budget then stops with BYTES). Gives all back when it goes. One holding
+    // is one user's, on one thread; the pool it draws from is shared.
     class Holding {
     public:
         explicit Holding(Budget& budget) : budget_(budget) {}
