@@ -25,7 +25,7 @@ printf '%-12s %-22s %-22s %-18s %10s %10s %7s\n' rule "ours won/lost/undec" \
 total_ours=0
 total_fc=0
 for rule in 0 1 2; do
-  name=$(case $rule in 0) echo Harbour;; 1) echo Tollvane;; 2) echo "Lane&&Row";; esac)
+  name=$(case $rule in 0) echo Harbour;; 1) echo Tollvane;; 2) echo "Lane&Row";; esac)
   start=$(now)
   "$build/tollvane-solve" --table --rule "$rule" --first 0 --last $((count - 1)) --jobs 1 \
     --max-states "$states" > "$work/ours" || true

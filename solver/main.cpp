@@ -1,15 +1,19 @@
 // tollvane-solve: says whether a deal or a saved game can still be won, and how.
 #include "rules/position.h"
 #include "rules/variation.h"
+#include "solver/memory_size.h"
 #include "solver/replay.h"
 #include "solver/search.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
+#include "solver/table_merge.h"
 #include "solver/table_run.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,23 +31,30 @@ const char HELP[] =
     "Usage: tollvane-solve [OPTIONS] --seed N --rule R\n"
     "       tollvane-solve [OPTIONS] FILE\n"
     "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [--jobs J]\n"
+    "       tollvane-solve --merge SHARD...\n"
     "Says whether a game of Tollvane can be won, exactly.\n"
     "\n"
     "  --seed N         the deal the game makes from shuffle seed N (0..65535)\n"
-    "  --rule R         0 Harbour, 1 Tollvane, 2 Lane && Row\n"
+    "  --rule R         0 Harbour, 1 Tollvane, 2 Lane & Row\n"
     "  --movable        foundation cards may be taken back (a saved game brings its own)\n"
     "  FILE             a saved game: solved from its last position, under its variation\n"
     "  --moves          after the verdict, one move a line: FROM TO CARD, with piles 0..3\n"
     "                   the left columns, 4..7 the right ones, 8..11 the foundations\n"
     "  --max-states N   give up (undecided) after N states\n"
     "  --max-seconds S  give up (undecided) after S seconds\n"
-    "  --table          every seed from --first (0) to --last (65535), one line a seed\n"
+    "  --max-memory M   give up (undecided) before the search holds more than M bytes\n"
+    "                   (suffix K, M or G; half the memory available by default)\n"
+    "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
+    "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         threads for --table (all processors)\n"
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
+    "  --merge SHARD... the outputs of --table runs over parts of a range, printed as one\n"
+    "                   run over the whole range prints them\n"
     "  --help           this text\n"
     "\n"
-    "Exit status: 0 winnable, 1 not winnable, 2 a limit was reached, 3 bad input,\n"
-    "4 a winning line that failed the rules (a fault of this program).\n";
+    "Exit status: 0 winnable, 1 not winnable, 2 a limit was reached, 3 bad input or\n"
+    "an answer that could not be written, 4 a winning line that failed the rules (a\n"
+    "fault of this program).\n";
 
 struct Arguments {
     bool help = false;
@@ -51,6 +62,7 @@ struct Arguments {
     bool moves = false;
     bool stats = false;
     bool movable = false;
+    bool merge = false;
     long long seed = -1;
     long long rule = -1;
     long long first = -1;
@@ -58,7 +70,8 @@ struct Arguments {
     long long jobs = -1;
     long long maxStates = 0;
     double maxSeconds = 0;
-    std::string file;
+    std::size_t maxBytes = 0;  // 0: the default share of the memory available
+    std::vector<std::string> files;
 };
 
 int BadInput(const std::string& why) {
@@ -125,6 +138,13 @@ std::string Parse(int argc, char** argv, Arguments& a) {
                 return "--max-seconds wants a number of seconds above 0";
             }
             ++i;
+        } else if (arg == "--max-memory") {
+            if (!ParseSize(value, a.maxBytes)) {
+                return "--max-memory wants a size above 0: bytes, or a number with K, M or G";
+            }
+            ++i;
+        } else if (arg == "--merge") {
+            a.merge = true;
         } else if (arg == "--help" || arg == "-h") {
             a.help = true;
         } else if (arg == "--table") {
@@ -137,16 +157,23 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.movable = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
-        } else if (!a.file.empty()) {
-            return "one saved game at a time";
         } else {
-            a.file = arg;
+            a.files.push_back(arg);
         }
     }
     if (a.help) {
         return "";
     }
-    const bool hasFile = !a.file.empty();
+    if (a.merge) {
+        if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
+            return "--merge takes the shards' files and nothing else";
+        }
+        return "";
+    }
+    if (a.files.size() > 1) {
+        return "one saved game at a time";
+    }
+    const bool hasFile = !a.files.empty();
     if (a.table) {
         if (hasFile || a.seed >= 0 || a.moves) {
             return "--table goes with --rule and a range, not with a seed, a file or --moves";
@@ -176,11 +203,18 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     return "";
 }
 
-int SolveOne(const Position& start, bool movable, const Arguments& a) {
+SolveOptions OptionsOf(const Arguments& a) {
     SolveOptions options;
-    options.movable = movable;
+    options.movable = a.movable;
     options.maxStates = static_cast<std::uint64_t>(a.maxStates);
     options.maxSeconds = a.maxSeconds;
+    options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
+    return options;
+}
+
+int SolveOne(const Position& start, bool movable, const Arguments& a) {
+    SolveOptions options = OptionsOf(a);
+    options.movable = movable;
     Solver solver;
     const SolveResult result = SolveInStages(solver, start, options);
     if (result.verdict == Verdict::NOT_WINNABLE) {
@@ -188,8 +222,9 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
         return EXIT_NOT_WINNABLE;
     }
     if (result.verdict == Verdict::UNDECIDED) {
-        std::printf("undecided: a limit was reached after %llu states\n",
-                    static_cast<unsigned long long>(result.states));
+        std::printf("undecided: the %s limit was reached after %llu state%s\n",
+                    LimitName(result.limit), static_cast<unsigned long long>(result.states),
+                    result.states == 1 ? "" : "s");
         return EXIT_UNDECIDED;
     }
     // The game's own rules have the last word on the line.
@@ -208,17 +243,15 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
     return EXIT_WINNABLE;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    Arguments a;
-    const std::string wrong = Parse(argc, argv, a);
-    if (!wrong.empty()) {
-        return BadInput(wrong);
-    }
+int Run(const Arguments& a) {
     if (a.help) {
         std::fputs(HELP, stdout);
         return EXIT_WINNABLE;
+    }
+    if (a.merge) {
+        int status = EXIT_BAD_INPUT;
+        std::string error;
+        return MergeTables(a.files, status, error) ? status : BadInput(error);
     }
     if (a.table) {
         TableRun run;
@@ -227,20 +260,41 @@ int main(int argc, char** argv) {
         run.last = static_cast<std::uint32_t>(a.last < 0 ? 65535 : a.last);
         run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::thread::hardware_concurrency();
         run.stats = a.stats;
-        run.options.movable = a.movable;
-        run.options.maxStates = static_cast<std::uint64_t>(a.maxStates);
-        run.options.maxSeconds = a.maxSeconds;
+        run.options = OptionsOf(a);
         return RunTable(run);
     }
-    if (!a.file.empty()) {
+    if (!a.files.empty()) {
         Position start;
         Variation saved = 0;
         std::string error;
-        if (!SavedPosition(a.file, start, saved, error)) {
+        if (!SavedPosition(a.files[0], start, saved, error)) {
             return BadInput(error);
         }
         return SolveOne(start, (saved & FOUNDATION_MOVABLE) != 0, a);
     }
     const Position start = DealtPosition(static_cast<std::uint16_t>(a.seed), static_cast<int>(a.rule));
     return SolveOne(start, a.movable, a);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = EXIT_INTERNAL;
+    try {
+        Arguments a;
+        const std::string wrong = Parse(argc, argv, a);
+        status = wrong.empty() ? Run(a) : BadInput(wrong);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out outside the search (which stops at its limit by itself).
+        std::printf("undecided: the memory limit was reached\n");
+        status = EXIT_UNDECIDED;
+    }
+    // An answer that never reached its reader is no answer.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        std::fprintf(stderr, "tollvane-solve: cannot write to standard output: %s\n",
+                     std::strerror(error != 0 ? error : EIO));
+        return EXIT_BAD_INPUT;
+    }
+    return status;
 }

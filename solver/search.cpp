@@ -33,10 +33,10 @@
 // piles renamed. The key (board.h) stores what lies under each card.
 #include "solver/search.h"
 
+#include "solver/measures.h"
 #include "solver/safe_cards.h"
 
 #include <algorithm>
-#include <chrono>
 #include <new>
 
 namespace {
@@ -48,11 +48,6 @@ constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
 constexpr int FIRST_INDEX_BITS = 12;
 constexpr std::size_t FIRST_INDEX = std::size_t{1} << FIRST_INDEX_BITS;
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 int Field(const StateKey& key, int bit, int width) {
     const int word = bit / 64;
@@ -112,45 +107,20 @@ void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
 
-// Lower is nearer the win. The measures: a card off its foundation needs a move; a card that
-// does not lie in a run built down from a top card at the bottom of its column needs at least
-// one more; the cards over the card a suit needs next stand in its way; the cards under a
-// column's top run must be dug out; an empty column is room to work in. The main order
-// (order 0) counts the first, twice the second and the third. No one weighing finds every win
-// early, so a first look (order 1) weighs them otherwise: twice the cards off the
-// foundations, twice the misplaced ones, the blocking and the buried cards, less twice the
-// empty columns.
+// The main order (order 0) weighs the cards off the foundations, twice the misplaced ones and
+// the blocking ones (measures.h). No one weighing finds every win early, so a first look
+// (order 1) weighs them otherwise: twice the cards off the foundations, twice the misplaced
+// ones, the blocking and the buried cards, less twice the empty columns.
+constexpr Weights MAIN_ORDER{1, 2, 1, 0, 0, 0};
+constexpr Weights FIRST_LOOK_ORDER{2, 2, 1, 0, 2, 1};
+
 int Priority(const Board& board, int order) {
-    const int notUp = CardsNotUp(board);
-    int misplaced = 0;
-    int blocking = 0;
-    int buried = 0;
-    int empty = 0;
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        const int length = board.lengths[c];
-        if (length == 0) {
-            ++empty;
-            continue;
-        }
-        const Card* column = board.columns[c];
-        misplaced += length - KingRunLength(board, c);
-        int topRun = length - 1;
-        while (topRun > 0 && RankOf(column[topRun]) + 1 == RankOf(column[topRun - 1])) {
-            --topRun;
-        }
-        buried += topRun;
-        for (int slot = 0; slot < length; ++slot) {
-            if (Needed(board, column[slot])) {
-                blocking += length - 1 - slot;
-            }
-        }
-    }
+    const Measures m = Measure(board);
     if (order == 0) {
-        return std::min(BUCKETS - 1, notUp + 2 * misplaced + blocking);
+        return std::min(BUCKETS - 1, Weigh(m, MAIN_ORDER));
     }
     // Eight empty columns take 16 off: the sum stays at 0 or above.
-    return std::clamp(2 * notUp + 2 * misplaced + blocking + buried - 2 * empty + 2 * COLUMN_COUNT,
-                      0, BUCKETS - 1);
+    return std::clamp(Weigh(m, FIRST_LOOK_ORDER) + 2 * COLUMN_COUNT, 0, BUCKETS - 1);
 }
 
 // The moves of a board that the reductions leave.
@@ -275,9 +245,23 @@ void Solver::Reset() {
     index_.assign(FIRST_INDEX, 0);
     index_.shrink_to_fit();
     indexBits_ = FIRST_INDEX_BITS;
-    buckets_.assign(BUCKETS, {});
+    // Cleared, not assigned: an assigned bucket would keep the capacity of the last search.
+    buckets_.clear();
+    buckets_.resize(BUCKETS);
     lowestBucket_ = BUCKETS;
     frontier_ = 0;
+}
+
+std::size_t Solver::PeakBytes() const {
+    const std::size_t after = nodes_.size() + MAX_MOVES;
+    std::size_t peak = PeakBytesOf(nodes_, MAX_MOVES) + index_.size() * sizeof(std::uint64_t);
+    if (after * 2 > index_.size()) {
+        peak += 2 * index_.size() * sizeof(std::uint64_t);
+    }
+    // Each state goes into a bucket once, and a bucket's capacity is at most twice the most it
+    // ever held: all buckets together hold at most twice the states stored, and three times
+    // while one of them grows.
+    return peak + 3 * after * sizeof(std::uint32_t);
 }
 
 std::size_t Solver::Bytes() const {
@@ -346,52 +330,59 @@ bool Solver::Pop(std::uint32_t& node) {
     return true;
 }
 
+BudgetLimits LimitsOf(const SolveOptions& options) {
+    return BudgetLimits{options.maxStates, options.maxSeconds, options.maxBytes};
+}
+
 SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
-    const double deadline = options.maxSeconds > 0 ? Now() + options.maxSeconds : 0;
+    Budget budget(LimitsOf(options));
+    return Solve(from, options, budget);
+}
+
+SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Budget& budget) {
     if (!options.movable) {
-        return Search(from, options, options.maxStates, deadline);
+        return Search(from, options, budget);
     }
     // Taking back only adds moves, so a win without it is a win with it; and the space
     // without take-back is far smaller. So a first look without it, with at most half the
-    // state limit, and only then the search with take-back, which alone can prove a loss.
+    // states left, and only then the search with take-back, which alone can prove a loss.
     SolveOptions without = options;
     without.movable = false;
-    const std::uint64_t firstLook =
-        options.maxStates != 0 ? std::max<std::uint64_t>(1, options.maxStates / 2) : FIRST_LOOK_STATES;
-    SolveResult first = Search(from, without, firstLook, deadline);
+    SolveResult first;
+    {
+        Budget half(budget, budget.PartOfStatesLeft(2, FIRST_LOOK_STATES));
+        first = Search(from, without, half);
+    }
     if (first.verdict == Verdict::WINNABLE) {
         return first;
     }
-    // What the first look left of the limit (never nothing: 0 would mean no limit).
-    const std::uint64_t rest =
-        options.maxStates != 0 ? std::max<std::uint64_t>(1, options.maxStates - first.states) : 0;
-    SolveResult result = Search(from, options, rest, deadline);
+    SolveResult result = Search(from, options, budget);
     result.states += first.states;
     result.bytes = std::max(result.bytes, first.bytes);
     return result;
 }
 
-SolveResult Solver::Search(const Position& from, const SolveOptions& options,
-                           std::uint64_t maxStates, double deadline) {
-    // A first look in the other order with a quarter of the limit: its win is a win, and a
-    // space it exhausts is exhausted whatever the order. Otherwise the main order goes on
-    // with the rest of the limit, from the start.
-    const std::uint64_t firstLook =
-        maxStates != 0 ? std::max<std::uint64_t>(1, maxStates / 4) : FIRST_LOOK_STATES;
-    SolveResult first = SearchInOrder(from, options, firstLook, deadline, 1);
-    if (first.verdict != Verdict::UNDECIDED) {
+SolveResult Solver::Search(const Position& from, const SolveOptions& options, Budget& budget) {
+    // A first look in the other order with a quarter of the states left: its win is a win,
+    // and a space it exhausts is exhausted whatever the order. Otherwise the main order goes
+    // on with the rest, from the start.
+    SolveResult first;
+    {
+        Budget quarter(budget, budget.PartOfStatesLeft(4, FIRST_LOOK_STATES));
+        first = SearchInOrder(from, options, quarter, 1);
+    }
+    if (first.verdict != Verdict::UNDECIDED || first.limit != Stop::STATES ||
+        budget.Reason() != Stop::NONE) {
         return first;
     }
-    const std::uint64_t rest =
-        maxStates != 0 ? std::max<std::uint64_t>(1, maxStates - first.states) : 0;
-    SolveResult result = SearchInOrder(from, options, rest, deadline, 0);
+    SolveResult result = SearchInOrder(from, options, budget, 0);
     result.states += first.states;
     result.bytes = std::max(result.bytes, first.bytes);
     return result;
 }
 
 SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& options,
-                           std::uint64_t maxStates, double deadline, int order) {
+                                  Budget& budget, int order) {
     SolveResult result;
     const Reductions& r = options.reductions;
     Board start;
@@ -400,7 +391,10 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         result.verdict = Verdict::NOT_WINNABLE;
         return result;
     }
-    Reset();
+    if (!budget.Check()) {
+        result.limit = budget.Reason();
+        return result;
+    }
     Board root = start;
     std::vector<BoardMove> rootLine;
     if (r.autoPlay) {
@@ -414,14 +408,24 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
 
     std::uint32_t won = NO_NODE;
     bool stopped = false;
+    // The states stored so far that the budget has been told of.
+    std::uint64_t counted = 0;
+    Budget::Holding holding(budget);
     try {
+        Reset();
         std::uint32_t index = 0;
         Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, HashOfKey(root.key), index);
         Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
-        std::uint32_t expanded = 0;
         std::uint32_t current = 0;
         while (won == NO_NODE && Pop(current)) {
+            // Within the limits before every expansion: the states stored, the time, and the
+            // memory this expansion may need.
+            stopped = !budget.Spend(nodes_.size() - counted) || !holding.Hold(PeakBytes());
+            counted = nodes_.size();
+            if (stopped) {
+                break;
+            }
             Board board;
             DecodeBoard(nodes_[current].key, root, board);
             const int count = Generate(board, options, moves);
@@ -442,25 +446,19 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
                     Push(index, Priority(child, order));
                 }
             }
-            if (won != NO_NODE) {
-                break;
-            }
-            if (maxStates != 0 && nodes_.size() >= maxStates) {
-                stopped = true;
-                break;
-            }
-            if (deadline != 0 && (++expanded & 255) == 0 && Now() > deadline) {
-                stopped = true;
-                break;
-            }
         }
     } catch (const std::bad_alloc&) {
+        // The machine gave no more memory before the budget's limit: the memory limit all
+        // the same.
+        budget.Halt(Stop::BYTES);
         stopped = true;
     }
+    budget.Spend(nodes_.size() - counted);
     result.states = nodes_.size();
     result.bytes = Bytes();
     if (won == NO_NODE) {
         result.verdict = stopped ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
+        result.limit = stopped ? budget.Reason() : Stop::NONE;
         return result;
     }
 

@@ -3,6 +3,7 @@
 
 #include "rules/position.h"
 #include "solver/board.h"
+#include "solver/budget.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,8 +22,10 @@ struct Reductions {
 struct SolveOptions {
     bool movable = false;  // foundation tops may be taken back to a column
     Reductions reductions;
-    std::uint64_t maxStates = 0;  // 0: no limit
-    double maxSeconds = 0;        // 0: no limit
+    // The limits of a whole solve (0: none); the stages share them through a Budget.
+    std::uint64_t maxStates = 0;
+    double maxSeconds = 0;
+    std::size_t maxBytes = 0;
     // Smaller games of the same family, for tests: only the cards of lower ranks take part,
     // and only the first columns are used.
     int ranks = RANK_COUNT;
@@ -36,13 +39,19 @@ struct SolveResult {
     std::vector<BoardMove> line;  // the winning line, in the position's own columns
     std::uint64_t states = 0;     // distinct states stored
     std::size_t bytes = 0;        // memory the search held at its largest
+    Stop limit = Stop::NONE;      // when undecided, the limit that ended it
 };
+
+// The limits of the options, for a whole solve's budget.
+BudgetLimits LimitsOf(const SolveOptions& options);
 
 // One solver a thread: it keeps its memory from one position to the next.
 class Solver {
 public:
-    // A position that lacks a card in play can never be won.
+    // A position that lacks a card in play can never be won. The first form spends the
+    // options' limits; the second spends the budget (the options' limits are not read).
     SolveResult Solve(const Position& from, const SolveOptions& options);
+    SolveResult Solve(const Position& from, const SolveOptions& options, Budget& budget);
 
     // A stored state: its key, the state it was reached from, and the move that did it,
     // named by cards (the card, and what it went onto), since a key keeps no column order.
@@ -55,19 +64,21 @@ public:
     };
 
 private:
-    // The search under the options' rules, stopping at maxStates (0: none) or the deadline
-    // (0: none): a first look in one order, then the main order.
-    SolveResult Search(const Position& from, const SolveOptions& options, std::uint64_t maxStates,
-                       double deadline);
+    // The search under the options' rules, within the budget: a first look in one order,
+    // then the main order.
+    SolveResult Search(const Position& from, const SolveOptions& options, Budget& budget);
     // One search, expanding in the order given (search.cpp, Priority).
-    SolveResult SearchInOrder(const Position& from, const SolveOptions& options,
-                              std::uint64_t maxStates, double deadline, int order);
+    SolveResult SearchInOrder(const Position& from, const SolveOptions& options, Budget& budget,
+                              int order);
     bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
     bool GrowIndex();
     void Push(std::uint32_t node, int priority);
     bool Pop(std::uint32_t& node);
     void Reset();
     std::size_t Bytes() const;
+    // Bytes() and the most that storing the states of one more expansion may add at once (a
+    // table that grows holds its old block beside the new one while it copies).
+    std::size_t PeakBytes() const;
 
     std::vector<Node> nodes_;
     // The slot of a hash tag: its top bits, so the table can double from the tags alone.

@@ -12,7 +12,8 @@
 Position DealtPosition(std::uint16_t seed, int rule);
 
 // Reads a saved game exactly as Load does and gives the position of its last record and
-// the file's variation. False with a one-line reason when the name is too long, names a
-// directory, or the file is missing, unreadable or damaged.
+// the file's variation. At most one byte past the largest file the game writes (44 864
+// bytes) is read. False with a one-line reason when the name is too long, names a
+// directory, or the file is missing, unreadable, longer than that, or damaged.
 bool SavedPosition(const std::string& name, Position& out, Variation& savedVariation,
                    std::string& error);

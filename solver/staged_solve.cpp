@@ -1,53 +1,36 @@
 // The stages of the solver: short exhaustive look, quick win finder, whole exhaustive search.
 #include "solver/staged_solve.h"
 
-#include <algorithm>
-#include <chrono>
-
-namespace {
-
-double Now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
-
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
                           const FinderOptions& finder) {
-    const double began = Now();
-    SolveOptions shortLook = options;
-    shortLook.maxStates = options.maxStates != 0 ? std::min(options.maxStates, SHORT_LOOK_STATES)
-                                                 : SHORT_LOOK_STATES;
-    SolveResult first = solver.Solve(from, shortLook);
-    if (first.verdict != Verdict::UNDECIDED || shortLook.maxStates == options.maxStates) {
+    Budget budget(LimitsOf(options));
+    return SolveInStages(solver, from, options, budget, finder);
+}
+
+SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
+                          Budget& budget, const FinderOptions& finder) {
+    SolveResult first;
+    {
+        Budget shortLook(budget, SHORT_LOOK_STATES);
+        first = solver.Solve(from, options, shortLook);
+    }
+    // Decided, or stopped by a limit of the whole solve rather than by the short look's own.
+    if (first.verdict != Verdict::UNDECIDED || budget.Reason() != Stop::NONE ||
+        !budget.Check()) {
         return first;
     }
     // The finder plays the whole deck and never takes a card back: a smaller game of the
     // tests' kind is left to the search.
-    const bool timeLeft = options.maxSeconds <= 0 || Now() - began < options.maxSeconds;
-    if (!timeLeft) {
-        return first;
-    }
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        FinderOptions look = finder;
-        if (options.maxSeconds > 0) {
-            const double left = options.maxSeconds - (Now() - began);
-            look.maxSeconds = look.maxSeconds > 0 ? std::min(look.maxSeconds, left) : left;
-        }
-        FinderResult found = FindWin(from, look);
+        FinderResult found = FindWin(from, finder, budget);
         if (found.won) {
             first.verdict = Verdict::WINNABLE;
             first.line = std::move(found.line);
+            first.limit = Stop::NONE;
             return first;
         }
     }
-    SolveOptions rest = options;
-    if (options.maxSeconds > 0) {
-        // Never nothing: 0 would mean no limit.
-        rest.maxSeconds = std::max(1e-6, options.maxSeconds - (Now() - began));
-    }
-    SolveResult result = solver.Solve(from, rest);
+    SolveResult result = solver.Solve(from, options, budget);
     result.states += first.states;
     result.bytes = std::max(result.bytes, first.bytes);
     return result;

@@ -9,9 +9,13 @@
 // finder would win them; the deals that run on are mostly won deals whose win the
 // best-first order finds late, and those the finder often wins in a fraction of the search's
 // time. A deal neither stage decides is searched again from the start, under the options'
-// own limits, so a verdict is the one the search alone gives, only sooner.
+// own limits, so a verdict is the one the search alone gives, only sooner. The stages share
+// one budget: the first form makes it from the options' limits, the second spends the
+// caller's (the short look's states count against it, the finder's expansions do not).
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
                           const FinderOptions& finder = FinderOptions{});
+SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
+                          Budget& budget, const FinderOptions& finder = FinderOptions{});
 
 // States of the short look.
 constexpr std::uint64_t SHORT_LOOK_STATES = 20000;

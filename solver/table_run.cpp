@@ -3,15 +3,18 @@
 #include "solver/table_run.h"
 
 #include "rules/position.h"
+#include "solver/clock.h"
 #include "solver/replay.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
+#include "solver/table_lines.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -20,41 +23,12 @@ namespace {
 
 struct SeedResult {
     Verdict verdict;
+    Stop limit;
     std::vector<BoardMove> line;
     std::uint64_t states;
     double seconds;
     std::size_t bytes;
 };
-
-double ThreadSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void PrintSeed(const TableRun& run, std::uint32_t seed, const SeedResult& r, std::uint32_t moves) {
-    switch (r.verdict) {
-    case Verdict::WINNABLE:
-        std::printf("%u winnable %u", seed, moves);
-        break;
-    case Verdict::NOT_WINNABLE:
-        std::printf("%u not-winnable", seed);
-        break;
-    case Verdict::UNDECIDED:
-        std::printf("%u undecided", seed);
-        break;
-    }
-    if (run.stats) {
-        std::printf(" %llu %.6f %zu", static_cast<unsigned long long>(r.states), r.seconds,
-                    r.bytes);
-    }
-    std::printf("\n");
-}
 
 }  // namespace
 
@@ -68,6 +42,9 @@ int RunTable(const TableRun& run) {
     std::vector<std::atomic<bool>> finished(count);
     std::atomic<std::uint32_t> next{0};
     std::atomic<std::uint32_t> doneCount{0};
+    // The jobs share the memory limit; each deal has the state and time limits to itself.
+    Budget table(BudgetLimits{0, 0, run.options.maxBytes});
+    const BudgetLimits eachDeal{run.options.maxStates, run.options.maxSeconds, 0};
 
     auto worker = [&] {
         Solver solver;
@@ -77,27 +54,41 @@ int RunTable(const TableRun& run) {
                 return;
             }
             const double start = ThreadSeconds();
-            SolveResult r = SolveInStages(solver, deals[i], run.options);
-            results[i] = SeedResult{r.verdict, std::move(r.line), r.states, ThreadSeconds() - start,
-                                    r.bytes};
+            Budget deal(table, eachDeal);
+            SeedResult& out = results[i];
+            try {
+                SolveResult r = SolveInStages(solver, deals[i], run.options, deal);
+                out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes};
+            } catch (const std::bad_alloc&) {
+                out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0};
+            }
+            out.seconds = ThreadSeconds() - start;
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }
     };
     const unsigned jobs = std::max(1u, std::min<unsigned>(run.jobs, count));
     std::vector<std::thread> threads;
-    const double started = WallSeconds();
-    for (unsigned j = 0; j < jobs; ++j) {
-        threads.emplace_back(worker);
+    const double started = SteadyClock().Seconds();
+    try {
+        for (unsigned j = 0; j < jobs; ++j) {
+            threads.emplace_back(worker);
+        }
+    } catch (const std::system_error&) {
+        // No room for another thread: the ones started do the work, or this one alone.
+    }
+    if (threads.empty()) {
+        worker();
     }
 
     const bool showProgress = isatty(STDERR_FILENO) != 0;
     std::uint32_t printed = 0;
-    std::uint32_t winnable = 0, lost = 0, undecided = 0, longest = 0;
+    TableTally tally;
     bool faulty = false;
+    bool unwritten = false;
     std::vector<PileMove> moves;
     double lastShown = 0;
-    while (printed < count) {
+    while (printed < count && !unwritten) {
         while (printed < count && finished[printed].load(std::memory_order_acquire)) {
             SeedResult& r = results[printed];
             moves.clear();
@@ -111,17 +102,22 @@ int RunTable(const TableRun& run) {
                 }
                 std::vector<BoardMove>().swap(r.line);
             }
-            PrintSeed(run, run.first + printed, r, static_cast<std::uint32_t>(moves.size()));
-            winnable += r.verdict == Verdict::WINNABLE;
-            lost += r.verdict == Verdict::NOT_WINNABLE;
-            undecided += r.verdict == Verdict::UNDECIDED;
-            if (r.verdict == Verdict::WINNABLE) {
-                longest = std::max(longest, static_cast<std::uint32_t>(moves.size()));
+            TableLine line{run.first + printed, r.verdict, r.limit,
+                           static_cast<std::uint32_t>(moves.size()), ""};
+            if (run.stats) {
+                line.stats = FormatStats(r.states, r.seconds, r.bytes);
             }
+            std::fputs(FormatLine(line).c_str(), stdout);
+            tally.Add(line);
             ++printed;
         }
-        std::fflush(stdout);
-        const double now = WallSeconds();
+        // An answer that cannot be written is lost: the other deals are called off.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            unwritten = true;
+            table.Halt(Stop::DONE);
+            next.store(count);
+        }
+        const double now = SteadyClock().Seconds();
         if (showProgress && now - lastShown > 0.5) {
             const std::uint32_t done = doneCount.load();
             const double rate = done / std::max(now - started, 1e-6);
@@ -129,7 +125,7 @@ int RunTable(const TableRun& run) {
                          rate, rate > 0 ? (count - done) / rate : 0.0);
             lastShown = now;
         }
-        if (printed < count) {
+        if (printed < count && !unwritten) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
@@ -139,9 +135,12 @@ int RunTable(const TableRun& run) {
     if (showProgress) {
         std::fprintf(stderr, "\r%*s\r", 60, "");
     }
-    std::printf("summary: rule %d, take-back %s, seeds %u..%u: %u winnable, %u not winnable, "
-                "%u undecided, longest winning line %u moves, %.1f s on %u threads\n",
-                run.rule, run.options.movable ? "on" : "off", run.first, run.last, winnable,
-                lost, undecided, longest, WallSeconds() - started, jobs);
-    return faulty ? 4 : undecided == 0 ? 0 : 2;
+    if (unwritten) {
+        return TABLE_UNWRITTEN;
+    }
+    std::fputs(tally.Summary(run.rule, run.options.movable, run.first, run.last).c_str(), stdout);
+    const std::size_t used = std::max<std::size_t>(1, threads.size());
+    std::fprintf(stderr, "tollvane-solve: seeds %u..%u in %.1f s on %zu thread%s\n", run.first,
+                 run.last, SteadyClock().Seconds() - started, used, used == 1 ? "" : "s");
+    return faulty ? 4 : tally.Undecided() == 0 ? 0 : 2;
 }

@@ -11,9 +11,15 @@ struct TableRun {
     std::uint32_t last = 65535;
     unsigned jobs = 1;
     bool stats = false;  // each line also gives states, processor seconds and table bytes
+    // maxStates and maxSeconds hold for each deal, maxBytes for all jobs together.
     SolveOptions options;
 };
 
-// Prints one line a seed in seed order and a summary line to stdout, and a progress line
-// to stderr when it is a terminal. Returns 0 when every seed was decided, 2 otherwise.
+// What RunTable gives when standard output refused a line: the run was called off.
+constexpr int TABLE_UNWRITTEN = 3;
+
+// Prints one line a seed in seed order and a summary line to stdout, the time it took to
+// stderr, and a progress line to stderr when it is a terminal. Returns 0 when every seed was
+// decided, 2 otherwise, 4 when a winning line broke the rules, TABLE_UNWRITTEN when stdout
+// failed.
 int RunTable(const TableRun& run);

@@ -10,7 +10,7 @@
 #include "solver/safe_cards.h"
 
 #include <algorithm>
-#include <chrono>
+#include <new>
 
 namespace {
 
@@ -38,6 +38,11 @@ public:
                 return true;
             }
         }
+    }
+    // The bytes it holds, and the most while `more` hashes go in.
+    std::size_t PeakBytes(std::size_t more) const {
+        const std::size_t held = slots_.size() * sizeof(std::uint64_t);
+        return (count_ + more) * 2 > slots_.size() ? 3 * held : held;
     }
     bool Contains(std::uint64_t hash) const {
         hash |= 1;
@@ -100,35 +105,7 @@ int Generate(const Board& board, BoardMove* moves) {
     return count;
 }
 
-int Score(const Board& board, const FinderWeights& w) {
-    const int notUp = CardsNotUp(board);
-    int misplaced = 0;
-    int blocking = 0;
-    int disorder = 0;
-    int empty = 0;
-    for (int c = 0; c < board.columnCount; ++c) {
-        const int length = board.lengths[c];
-        if (length == 0) {
-            ++empty;
-            continue;
-        }
-        const Card* column = board.columns[c];
-        misplaced += length - KingRunLength(board, c);
-        int lowest = RANK_COUNT;
-        for (int slot = 0; slot < length; ++slot) {
-            const Card card = column[slot];
-            if (RankOf(card) == board.levels[SuitOf(card)]) {
-                blocking += length - 1 - slot;
-            }
-            if (RankOf(card) > lowest) {
-                ++disorder;
-            }
-            lowest = std::min(lowest, RankOf(card));
-        }
-    }
-    return w.notUp * notUp + w.misplaced * misplaced + w.blocking * blocking +
-           w.disorder * disorder - w.emptyBonus * empty;
-}
+int Score(const Board& board, const Weights& w) { return Weigh(Measure(board), w); }
 
 // How a kept position was reached: from which kept position, by which move.
 struct Step {
@@ -155,38 +132,17 @@ std::vector<BoardMove> LineTo(const Board& start, const std::vector<Step>& steps
     return line;
 }
 
-// What a look may still spend: positions to expand, and time.
-class Budget {
+// A look's spending: an expansion done, with the most bytes the look may hold before the next
+// one is done; false when the look must stop.
+class Look {
 public:
-    explicit Budget(const FinderOptions& options) : options_(options) {
-        if (options.maxSeconds > 0) {
-            deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(options.maxSeconds));
-        }
-    }
-    // Counts one expansion; false when none may be made.
-    bool Spend(FinderResult& result) {
-        if (result.expanded >= options_.maxExpanded) {
-            return false;
-        }
-        if (options_.maxSeconds > 0 && (result.expanded & 255) == 0 && Clock::now() > deadline_) {
-            outOfTime_ = true;
-        }
-        if (outOfTime_) {
-            return false;
-        }
-        ++result.expanded;
-        return true;
-    }
-    bool Spent(const FinderResult& result) const {
-        return outOfTime_ || result.expanded >= options_.maxExpanded;
-    }
+    explicit Look(Budget& budget) : budget_(budget), holding_(budget) {}
+    bool Expanded(std::size_t peakBytes) { return budget_.Spend(1) && holding_.Hold(peakBytes); }
+    Budget& budget() { return budget_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    const FinderOptions& options_;
-    Clock::time_point deadline_{};
-    bool outOfTime_ = false;
+    Budget& budget_;
+    Budget::Holding holding_;
 };
 
 struct Candidate {
@@ -196,8 +152,8 @@ struct Candidate {
     BoardMove move;
 };
 
-bool Beam(const Board& start, const Board& root, int width, const FinderWeights& weights,
-          int perParent, Budget& budget, FinderResult& result) {
+bool Beam(const Board& start, const Board& root, int width, const Weights& weights,
+          int perParent, Look& look, FinderResult& result) {
     SeenSet seen;
     std::vector<Step> steps{Step{NO_NODE, {}}};
     std::vector<Board> level{root};
@@ -208,9 +164,6 @@ bool Beam(const Board& start, const Board& root, int width, const FinderWeights&
     while (!level.empty()) {
         candidates.clear();
         for (std::uint32_t i = 0; i < level.size(); ++i) {
-            if (!budget.Spend(result)) {
-                return false;
-            }
             const int count = Generate(level[i], moves);
             for (int m = 0; m < count; ++m) {
                 Board child = level[i];
@@ -225,13 +178,26 @@ bool Beam(const Board& start, const Board& root, int width, const FinderWeights&
                     candidates.push_back(Candidate{Score(child, weights), hash, i, moves[m]});
                 }
             }
+            // What the look holds, and will hold while it picks the next level of at most
+            // `width` positions.
+            const std::size_t peak =
+                PeakBytesOf(level, 0) + PeakBytesOf(levelNodes, 0) + PeakBytesOf(candidates, MAX_MOVES) +
+                PeakBytesOf(steps, static_cast<std::size_t>(width)) + seen.PeakBytes(static_cast<std::size_t>(width)) +
+                static_cast<std::size_t>(width) * (sizeof(Board) + sizeof(std::uint32_t)) +
+                level.size() * sizeof(int) + candidates.size() / 8;
+            if (!look.Expanded(peak)) {
+                return false;
+            }
         }
         // The best first; equals in the order of their hashes, which is fixed but unbiased.
         std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
             return a.score != b.score ? a.score < b.score : a.hash < b.hash;
         });
+        const std::size_t kept = std::min(candidates.size(), static_cast<std::size_t>(width));
         std::vector<Board> next;
         std::vector<std::uint32_t> nextNodes;
+        next.reserve(kept);
+        nextNodes.reserve(kept);
         const auto keep = [&](const Candidate& c) {
             Board child = level[c.parent];
             ApplyMove(child, c.move);
@@ -267,7 +233,7 @@ bool Beam(const Board& start, const Board& root, int width, const FinderWeights&
 }
 
 // Depth first, the move to the best-looking position first, each position entered once.
-bool Greedy(const Board& start, const Board& root, const FinderWeights& weights, Budget& budget,
+bool Greedy(const Board& start, const Board& root, const Weights& weights, Look& look,
             FinderResult& result) {
     struct Frame {
         Board board;
@@ -277,6 +243,7 @@ bool Greedy(const Board& start, const Board& root, const FinderWeights& weights,
     SeenSet seen;
     std::vector<Step> steps{Step{NO_NODE, {}}};
     std::vector<Frame> stack;
+    std::size_t movesBytes = 0;  // held by the frames' lists of moves
     seen.Insert(HashOfKey(root.key));
     BoardMove moves[MAX_MOVES];
     // Opens a position: its moves, best last; true when one of them wins.
@@ -297,18 +264,24 @@ bool Greedy(const Board& start, const Board& root, const FinderWeights& weights,
         }
         std::stable_sort(frame.moves.begin(), frame.moves.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        movesBytes += frame.moves.capacity() * sizeof(frame.moves[0]);
         stack.push_back(std::move(frame));
         return false;
     };
-    if (!budget.Spend(result)) {
-        return false;
-    }
+    const auto expanded = [&] {
+        return look.Expanded(PeakBytesOf(stack, 1) + movesBytes + PeakBytesOf(steps, 1) +
+                             seen.PeakBytes(1));
+    };
     if (open(root, 0)) {
         return true;
+    }
+    if (!expanded()) {
+        return false;
     }
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.moves.empty()) {
+            movesBytes -= top.moves.capacity() * sizeof(top.moves[0]);
             stack.pop_back();
             continue;
         }
@@ -322,11 +295,11 @@ bool Greedy(const Board& start, const Board& root, const FinderWeights& weights,
         }
         const auto node = static_cast<std::uint32_t>(steps.size());
         steps.push_back(Step{top.node, move});
-        if (!budget.Spend(result)) {
-            return false;
-        }
         if (open(child, node)) {
             return true;
+        }
+        if (!expanded()) {
+            return false;
         }
     }
     return false;
@@ -335,6 +308,11 @@ bool Greedy(const Board& start, const Board& root, const FinderWeights& weights,
 }  // namespace
 
 FinderResult FindWin(const Position& from, const FinderOptions& options) {
+    Budget whole(BudgetLimits{});
+    return FindWin(from, options, whole);
+}
+
+FinderResult FindWin(const Position& from, const FinderOptions& options, Budget& within) {
     FinderResult result;
     Board start;
     if (!BoardFromPosition(from, RANK_COUNT, COLUMN_COUNT, true, true, start)) {
@@ -347,19 +325,27 @@ FinderResult FindWin(const Position& from, const FinderOptions& options) {
         PlaySafeCards(start, &result.line);
         return result;
     }
-    Budget budget(options);
-    for (const FinderRun& run : options.runs) {
-        if (budget.Spent(result)) {
-            break;
+    // The positions it expands are its own count, not states stored.
+    Budget budget(within, BudgetLimits{options.maxExpanded, options.maxSeconds, 0});
+    try {
+        Look look(budget);
+        for (const FinderRun& run : options.runs) {
+            if (!budget.Check()) {
+                break;
+            }
+            const bool won = options.method == FinderMethod::GREEDY
+                                 ? Greedy(start, root, run.weights, look, result)
+                                 : Beam(start, root, run.width, run.weights, options.perParent,
+                                        look, result);
+            if (won) {
+                result.won = true;
+                break;
+            }
         }
-        const bool won = options.method == FinderMethod::GREEDY
-                             ? Greedy(start, root, run.weights, budget, result)
-                             : Beam(start, root, run.width, run.weights, options.perParent, budget,
-                                    result);
-        if (won) {
-            result.won = true;
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        budget.Halt(Stop::BYTES);
     }
+    result.expanded = budget.States();
+    result.limit = result.won ? Stop::NONE : budget.Reason();
     return result;
 }

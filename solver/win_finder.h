@@ -4,28 +4,21 @@
 
 #include "rules/position.h"
 #include "solver/board.h"
+#include "solver/budget.h"
+#include "solver/measures.h"
 
 #include <cstdint>
 #include <vector>
-
-// How much a measure of a position weighs in its score (lower is nearer the win).
-struct FinderWeights {
-    int notUp = 1;       // a card off its foundation
-    int misplaced = 2;   // a card outside the run built down from a king at a column's bottom
-    int blocking = 1;    // a card over the card its suit needs next
-    int disorder = 0;    // a card over a lower card of its own column
-    int emptyBonus = 0;  // an empty column (taken off)
-};
 
 enum class FinderMethod {
     BEAM,    // level by level, keeping the best `width` new positions of each level
     GREEDY,  // depth first, best move first, every position seen once, no way back past it
 };
 
-// One beam: its score and how many positions it keeps a level (the greedy descent uses the
-// weights alone).
+// One beam: the weights of its score (measures.h) and how many positions it keeps a level
+// (the greedy descent uses the weights alone).
 struct FinderRun {
-    FinderWeights weights;
+    Weights weights;
     int width;
 };
 
@@ -46,8 +39,12 @@ struct FinderResult {
     bool won = false;
     std::vector<BoardMove> line;  // in the position's own columns, as the search gives it
     std::uint64_t expanded = 0;
+    Stop limit = Stop::NONE;  // when not won, the limit that ended the look, if one did
 };
 
 // Looks for a line of legal moves (no card ever taken back from a foundation, so the line
-// holds with take-back too) from the position to the won game. Deterministic.
+// holds with take-back too) from the position to the won game. Deterministic. The second
+// form looks within the caller's budget too: its seconds, bytes and stop; the positions it
+// expands count apart from the states a search stores.
 FinderResult FindWin(const Position& from, const FinderOptions& options);
+FinderResult FindWin(const Position& from, const FinderOptions& options, Budget& within);

@@ -141,7 +141,7 @@ void CompareStaged(const char* name, int rule, const std::vector<unsigned>& seed
         deals.push_back(DealtPosition(static_cast<std::uint16_t>(s), rule));
     }
     SolveOptions options;
-    options.maxStates = 300000;
+    options.maxStates = 320000;
     for (int staged = 0; staged < 2; ++staged) {
         std::vector<SolveResult> results(deals.size());
         std::vector<double> ms = TimeEach(deals.size(), jobs, [&](std::size_t i) {
@@ -187,16 +187,16 @@ int main(int argc, char** argv) {
     FinderOptions options;
     options.method = std::string(argv[4]) == "greedy" ? FinderMethod::GREEDY : FinderMethod::BEAM;
     // Every width with every weighing, narrow widths first.
-    std::vector<FinderWeights> weighings;
+    std::vector<Weights> weighings;
     std::stringstream list(argv[5]);
     for (std::string one; std::getline(list, one, '/');) {
         const std::vector<int> w = Numbers(one);
-        weighings.push_back(FinderWeights{w.at(0), w.at(1), w.at(2), w.at(3), w.at(4)});
+        weighings.push_back(Weights{w.at(0), w.at(1), w.at(2), w.at(3), w.at(4)});
     }
     options.maxExpanded = std::strtoull(argv[6], nullptr, 10);
     options.runs.clear();
     for (int width : Numbers(argc > 7 ? argv[7] : "200,2000,20000")) {
-        for (const FinderWeights& w : weighings) {
+        for (const Weights& w : weighings) {
             options.runs.push_back(FinderRun{w, width});
         }
     }

@@ -26,9 +26,9 @@ set yrange [0:1]
 set key inside bottom right vertical
 set style data lines
 plot DATA."/rule1.times" using 1:(1.0/65536) smooth cumulative title "Tollvane", \
-     DATA."/rule2.times" using 1:(1.0/65536) smooth cumulative title "Lane && Row", \
+     DATA."/rule2.times" using 1:(1.0/65536) smooth cumulative title "Lane & Row", \
      DATA."/rule0.times" using 1:(1.0/65536) smooth cumulative title "Harbour", \
      DATA."/rule1-movable.times" using 1:(1.0/65536) smooth cumulative title "Tollvane, take-back", \
-     DATA."/rule2-movable.times" using 1:(1.0/65536) smooth cumulative title "Lane && Row, take-back", \
+     DATA."/rule2-movable.times" using 1:(1.0/65536) smooth cumulative title "Lane & Row, take-back", \
      DATA."/rule0-movable.times" using 1:(1.0/65536) smooth cumulative title "Harbour, take-back"
 unset multiplot

@@ -10,7 +10,7 @@ import statistics
 import sys
 
 ROWS = [(1, False), (2, False), (0, False), (1, True), (2, True), (0, True)]
-NAMES = {0: "Harbour", 1: "Tollvane", 2: "Lane && Row"}
+NAMES = {0: "Harbour", 1: "Tollvane", 2: "Lane & Row"}
 
 
 def stem(rule, movable):

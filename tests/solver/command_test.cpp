@@ -57,7 +57,7 @@ TEST(Command, SeededDealsPrintALineTheRulesAccept) {
         int rule;
         bool movable;
     };
-    // Harbour, Tollvane and Lane && Row, without and with take-back.
+    // Harbour, Tollvane and Lane & Row, without and with take-back.
     const Case cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, false}, {2, 1, true}, {4, 2, true}};
     for (const Case& c : cases) {
         const CommandResult r = RunSolver("--seed " + std::to_string(c.seed) + " --rule " +
@@ -128,6 +128,11 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule",
         "--seed 1 --rule 1 --max-states 0",
         "--seed 1 --rule 1 --max-seconds soon",
+        "--seed 1 --rule 1 --max-memory 0",
+        "--seed 1 --rule 1 --max-memory 12X",
+        "--seed 1 --rule 1 --max-memory 99999999999G",
+        "--merge",
+        "--merge a.txt --rule 1",
         "--seed 1 --rule 1 --bogus",
         "--seed 1 --rule 1 --jobs 2",
         "--table",
@@ -231,6 +236,126 @@ TEST_F(SavedGames, BadFilesAreRefusedWithOneLine) {
     }
     // And the good one is read.
     EXPECT_EQ(RunSolver("'" + good + "'").status, 0);
+}
+
+TEST_F(SavedGames, ReadUpToTheLargestSavedGameAndRefusedPastIt) {
+    // A full history: 700 records, the largest file the game writes.
+    const std::vector<Position> full(HISTORY_CAPACITY, DealtPosition(0, 1));
+    const std::string largest = Save("full.sav", full, 1);
+    std::string bytes;
+    {
+        std::ifstream in(largest, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(bytes.size(), 44864u);
+    EXPECT_EQ(RunSolver("'" + largest + "'").status, 0);
+    // One record more, its checksum mended: the game's reader would take it and drop the
+    // record, but no game writes it.
+    std::string longer = bytes + bytes.substr(bytes.size() - 64);
+    for (std::size_t i = bytes.size(); i < longer.size(); ++i) {
+        longer[0] = static_cast<char>(longer[0] + longer[i]);
+    }
+    const std::string path = dir + "/longer.sav";
+    std::ofstream(path, std::ios::binary) << longer;
+    // Files without end return at once.
+    for (const std::string& name : {path, std::string("/dev/zero"), std::string("/dev/urandom")}) {
+        const CommandResult r = RunSolver("'" + name + "'");
+        EXPECT_EQ(r.status, 3) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_NE(r.err.find("longer than any saved game"), std::string::npos) << name << r.err;
+    }
+    // A pipe is read once, as the file it carries.
+    const CommandResult piped = RunSolverAfter("cat '" + largest + "' | ", "/dev/stdin");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+}
+
+TEST(Command, AnAnswerThatCannotBeWrittenIsAnError) {
+    const char* cases[] = {
+        "--seed 0 --rule 1 --moves",
+        "--seed 5 --rule 1",
+        "--seed 36 --rule 2 --max-states 10",
+        "--help",
+        "--table --rule 1 --first 8 --last 40",
+    };
+    for (const char* args : cases) {
+        const CommandResult r = RunSolverAfter("", args, "/dev/full");
+        EXPECT_EQ(r.status, 3) << args;
+        EXPECT_EQ(LineCount(r.err), 1) << args << ": " << r.err;
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << args << ": " << r.err;
+    }
+}
+
+// Shards of the table merge into the bytes one run over their whole range prints.
+class Shards : public ::testing::Test {
+protected:
+    // The output of a --table run over first..last, kept in a file.
+    std::string Run(const std::string& name, unsigned first, unsigned last,
+                    const std::string& more = "") {
+        const CommandResult r = RunSolver("--table --rule 2 --first " + std::to_string(first) +
+                                          " --last " + std::to_string(last) + " --jobs 2 " + more);
+        EXPECT_TRUE(r.status == 0 || r.status == 2) << r.err;
+        const std::string path = RunDirectory() + "/" + name;
+        std::ofstream(path) << r.out;
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(Shards, MergeIntoWhatOneRunPrints) {
+    // Lane & Row 30..41: wins, losses and seed 36 undecided at this limit.
+    const std::string limit = "--max-states 30000";
+    const std::string whole = Run("whole.txt", 30, 41, limit);
+    ASSERT_NE(Read(whole).find("36 undecided states\n"), std::string::npos) << Read(whole);
+    const std::string low = Run("low.txt", 30, 35, limit);
+    const std::string mid = Run("mid.txt", 36, 36, limit);
+    const std::string high = Run("high.txt", 37, 41, limit);
+    // In any order of the files.
+    const CommandResult merged = RunSolver("--merge '" + high + "' '" + low + "' '" + mid + "'");
+    EXPECT_EQ(merged.status, 2) << merged.err;
+    EXPECT_EQ(merged.out, Read(whole));
+    EXPECT_EQ(merged.err, "");
+
+    // Lines with --stats are copied as they are; a range all decided gives 0.
+    const std::string a = Run("a.txt", 30, 33, "--stats");
+    const std::string b = Run("b.txt", 34, 35, "--stats");
+    const std::string plain = Read(Run("ab.txt", 30, 35));
+    const CommandResult stats = RunSolver("--merge '" + a + "' '" + b + "'");
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    const auto lines = [](const std::string& text) { return text.substr(0, text.rfind("summary")); };
+    EXPECT_EQ(stats.out, lines(Read(a)) + lines(Read(b)) + plain.substr(plain.rfind("summary")));
+}
+
+TEST_F(Shards, ThatDoNotFitTogetherAreRefused) {
+    const std::string low = Run("r-low.txt", 30, 33);
+    const std::string high = Run("r-high.txt", 34, 35);
+    const std::string gap = Run("r-gap.txt", 35, 35);
+    const std::string over = Run("r-over.txt", 33, 35);
+    const std::string other = RunDirectory() + "/r-other.txt";
+    std::ofstream(other) << RunSolver("--table --rule 1 --first 34 --last 35").out;
+    const std::string movable = RunDirectory() + "/r-movable.txt";
+    std::ofstream(movable) << RunSolver("--table --rule 2 --movable --first 34 --last 35").out;
+    const std::string stats = Run("r-stats.txt", 34, 35, "--stats");
+    std::string text = Read(high);
+    const std::string cut = RunDirectory() + "/r-cut.txt";
+    std::ofstream(cut) << text.substr(0, text.find('\n') + 1);
+    const std::string edited = RunDirectory() + "/r-edited.txt";
+    const std::size_t at = text.find("not-winnable");
+    std::ofstream(edited) << (at == std::string::npos ? text : text.replace(at, 12, "winnable 99"));
+    const std::string cases[] = {
+        "'" + low + "' '" + gap + "'",     "'" + low + "' '" + over + "'",
+        "'" + low + "' '" + other + "'",   "'" + low + "' '" + movable + "'",
+        "'" + low + "' '" + stats + "'",   "'" + low + "' '" + cut + "'",
+        "'" + low + "' '" + edited + "'",  "'" + low + "' missing.txt",
+    };
+    for (const std::string& files : cases) {
+        const CommandResult r = RunSolver("--merge " + files);
+        EXPECT_EQ(r.status, 3) << files;
+        EXPECT_EQ(r.out, "") << files;
+        EXPECT_EQ(LineCount(r.err), 1) << files << ": " << r.err;
+    }
 }
 
 }  // namespace

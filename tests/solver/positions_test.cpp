@@ -68,7 +68,7 @@ TEST(HandMadePositions, AWonPositionNeedsNoMove) {
 }
 
 TEST(Limits, AStateLimitLeavesTheDealUndecided) {
-    // Seed 3 under Lane && Row takes thousands of states.
+    // Seed 3 under Lane & Row takes thousands of states.
     Solver solver;
     SolveOptions options;
     options.maxStates = 100;
@@ -94,9 +94,10 @@ bool Bit(const std::vector<std::uint8_t>& bits, unsigned seed) {
     return (bits[seed / 8] >> (seed % 8) & 1) != 0;
 }
 
-// The limit the table was made with; the search is deterministic, so the same limit gives
-// the same verdict, undecided included.
-constexpr std::uint64_t TABLE_STATE_LIMIT = 300000;
+// The limit the table was made with: 300 000 states for the whole search after the 20 000 of
+// the short look, which the limit of a whole solve now counts too. The search is
+// deterministic, so the same limit gives the same verdict, undecided included.
+constexpr std::uint64_t TABLE_STATE_LIMIT = 320000;
 
 TEST(CommittedTable, SampledSeedsGiveTheRecordedVerdicts) {
     const TableRow rows[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -145,15 +148,57 @@ const std::string& RunDirectory() {
     return dir;
 }
 
-CommandResult RunSolver(const std::string& arguments) {
+CommandResult RunSolverAfter(const std::string& before, const std::string& arguments,
+                             const std::string& into) {
     const std::string& dir = RunDirectory();
     const std::string out = dir + "/out";
     const std::string err = dir + "/err";
-    const std::string command = "cd '" + dir + "' && '" SOLVER_PROGRAM "' " + arguments + " >'" +
-                                out + "' 2>'" + err + "'";
+    std::ofstream(out).close();
+    const std::string command = "cd '" + dir + "' && " + before + "'" SOLVER_PROGRAM "' " +
+                                arguments + " >'" + (into.empty() ? out : into) + "' 2>'" +
+                                err + "'";
     const int raw = std::system(command.c_str());
     CommandResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    return result;
+}
+
+CommandResult RunSolver(const std::string& arguments) { return RunSolverAfter("", arguments); }
+
+CommandResult RunSolverWithin(long kib, const std::string& arguments) {
+    return RunSolverAfter("ulimit -v " + std::to_string(kib) + " && ", arguments);
+}
+
+CommandResult RunSolverMeasured(const std::vector<std::string>& arguments, long& peakKiB) {
+    const std::string out = RunDirectory() + "/measured-out";
+    const std::string err = RunDirectory() + "/measured-err";
+    std::vector<std::string> words{SOLVER_PROGRAM};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // posix_spawn starts the program without a copy of this process, whose memory would
+    // count as the program's.
+    pid_t pid = 0;
+    CommandResult result{-1, "", ""};
+    peakKiB = -1;
+    if (posix_spawn(&pid, SOLVER_PROGRAM, &files, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        rusage usage{};
+        if (wait4(pid, &raw, 0, &usage) == pid) {
+            result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            peakKiB = usage.ru_maxrss;
+        }
+    }
+    posix_spawn_file_actions_destroy(&files);
     result.out = ReadAll(out);
     result.err = ReadAll(err);
     return result;

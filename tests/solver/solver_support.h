@@ -37,6 +37,16 @@ struct CommandResult {
 };
 // Runs tollvane-solve with the arguments (a shell fragment) in RunDirectory().
 CommandResult RunSolver(const std::string& arguments);
+// The same after a shell fragment that ends in front of the program ("ulimit -v 9000 && ",
+// "cat file | "), its standard output to the file `into` when one is named (out is then
+// empty).
+CommandResult RunSolverAfter(const std::string& before, const std::string& arguments,
+                             const std::string& into = "");
+// The same within an address space of `kib` KiB (ulimit -v).
+CommandResult RunSolverWithin(long kib, const std::string& arguments);
+// Runs tollvane-solve itself (no shell) with these arguments, and gives the most memory it
+// had resident at once, in KiB.
+CommandResult RunSolverMeasured(const std::vector<std::string>& arguments, long& peakKiB);
 // The scratch directory the command runs in, where bare file names are found.
 const std::string& RunDirectory();
 // A directory of its own for files a test writes.

@@ -78,7 +78,7 @@ TEST(WinFinder, TheGreedyDescentsLinesReplayToo) {
 TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
     Solver solver;
     SolveOptions options;
-    options.maxStates = 300000;
+    options.maxStates = 320000;
     // The finder's win stands with take-back too: it never needs one.
     const Position start = DealtPosition(HARD_DEALS[0].seed, HARD_DEALS[0].rule);
     for (bool movable : {false, true}) {
@@ -86,7 +86,7 @@ TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
         EXPECT_TRUE(LineWins(start, SolveInStages(solver, start, options), movable))
             << (movable ? "with take-back" : "without");
     }
-    // Lost deals stay lost, and the loss comes from the search: Lane && Row seed 1 is lost
+    // Lost deals stay lost, and the loss comes from the search: Lane & Row seed 1 is lost
     // within the short look, Tollvane seed 58 only after it, past the finder, in some 50 000
     // states in all.
     options.movable = false;
