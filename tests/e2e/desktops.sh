@@ -39,7 +39,7 @@ start_manager() {
     xfwm4) command="xfwm4 --compositor=off --sm-client-disable" ;;
     metacity) command="metacity --sm-disable" ;;
     # KWin draws its frames with the Breeze decoration; no compositing on Xvfb.
-    kwin) command="env KWIN_COMPOSE=N QT_QPA_PLATFORM=xcb kwin_x11" ;;
+    kwin) command="env KWIN_COMPOSE=N kwin_x11" ;;
     icewm) command="icewm" ;;
     # Without a wallpaper: fluxbox would tell in an xmessage of its own that it has none.
     fluxbox)
@@ -49,7 +49,9 @@ start_manager() {
         ;;
     esac
     rm -f "$work/wm.pid"
-    HOME=$work/home dbus-run-session -- sh -c "echo \$\$ >'$work/wm.pid'; exec $command" \
+    # Qt programs the bus starts for the manager (KWin's shortcut service) are on X too,
+    # whatever platform the test suite chose for its own.
+    HOME=$work/home QT_QPA_PLATFORM=xcb dbus-run-session -- sh -c "echo \$\$ >'$work/wm.pid'; exec $command" \
         >"$work/$name.log" 2>&1 &
     for _ in $(seq 100); do
         [[ -s $work/wm.pid ]] && break
@@ -196,15 +198,22 @@ activate() {  # window
     return 1
 }
 
-# Ends window W with the manager's close: Alt+F4 on it, or wmctrl -c.
+# Ends window W with the manager's close: Alt+F4 on it, or wmctrl -c. KWin takes its keys
+# through a shortcut service that may not listen yet just after it started: Alt+F4 is sent
+# again, to the dialog made active again, while the dialog is still up.
 close_by_manager() {  # window how what
-    if [[ $2 == alt+F4 ]]; then
-        activate "$1" || fail "$manager: $3 cannot be made the active window"
-        xdotool key --clearmodifiers alt+F4
-    else
-        wmctrl -i -c "$1"
-    fi
-    wait_gone "$1" || fail "$manager: $3 did not end by $2 (active: $(xprop -root _NET_ACTIVE_WINDOW), it is $1)"
+    local try
+    for try in 1 2 3; do
+        if [[ $2 == alt+F4 ]]; then
+            activate "$1" || fail "$manager: $3 cannot be made the active window"
+            xdotool key --clearmodifiers alt+F4
+        else
+            wmctrl -i -c "$1"
+        fi
+        wait_gone "$1" && return 0
+        echo "$manager: $3 still up after $2, try $try"
+    done
+    fail "$manager: $3 did not end by $2"
 }
 
 # A message box, into box: Load of a file that is not there says "Fail to open file."

@@ -156,6 +156,10 @@ eval "$(xdotool getwindowgeometry --shell "$viewer")"  # X Y WIDTH HEIGHT of the
 read -r left right top bottom < <(xprop -id "$viewer" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}')
 ((X - left >= 0 && Y - top >= 0 && X + WIDTH + right <= 1024 && Y + HEIGHT + bottom <= 768)) ||
     fail "the help viewer lies off the screen: ${WIDTH}x$HEIGHT at $X,$Y, frame $left $right $top $bottom"
+# The game's icon, not a generic one.
+icon_of() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | md5sum | cut -c1-32; }
+[[ $(xprop -id "$viewer" _NET_WM_ICON 2>&1) != *"not found"* && $(icon_of "$viewer") == "$(icon_of "$main")" ]] ||
+    fail "the help viewer does not carry the game's icon"
 xdotool windowactivate --sync "$main"
 sleep 0.3
 xdotool key alt+i
@@ -172,7 +176,7 @@ shot help-again
 xdotool windowactivate --sync "$viewer" 2>/dev/null || true
 xdotool key Escape
 wait_gone "$viewer" || fail "Escape did not close the help viewer"
-echo "help viewer on the screen, raised again, closed by Escape"
+echo "help viewer on the screen with the game's icon, raised again, closed by Escape"
 
 # --- 6. Game > Exit ends the program with 0.
 eval "$(xdotool getwindowgeometry --shell "$main")"
