@@ -27,22 +27,24 @@ std::string ProgramDirectory() {
     return slash == std::string::npos ? "" : path.substr(0, slash);
 }
 
+bool IsReadableFile(const std::string& path) { return IsRegularFile(path) && access(path.c_str(), R_OK) == 0; }
+
 // Where the help viewer finds the file the program names: a name with a directory is taken
 // as it is; a bare name is looked for beside the program, then among the installed data.
 std::string FindHelpFile(const std::string& name) {
     if (name.empty()) return "";
     if (name.find('/') != std::string::npos) {
         std::string path = ResolveCurrentDirectoryName(name);
-        return IsRegularFile(path) ? path : "";
+        return IsReadableFile(path) ? path : "";
     }
     std::string beside = ProgramDirectory() + "/" + name;
-    if (IsRegularFile(beside)) return beside;
+    if (IsReadableFile(beside)) return beside;
     // Installed under another prefix than the one the build was configured with
     // (cmake --install --prefix ~/.local): the data folder lies beside the program's bin/.
     std::string underPrefix = ProgramDirectory() + "/../share/tollvane/" + name;
-    if (IsRegularFile(underPrefix)) return underPrefix;
+    if (IsReadableFile(underPrefix)) return underPrefix;
     std::string installed = std::string(TOLLVANE_DATADIR) + "/" + name;
-    if (IsRegularFile(installed)) return installed;
+    if (IsReadableFile(installed)) return installed;
     return "";
 }
 
@@ -67,6 +69,11 @@ BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD) {
     }
     if (command != HELP_INDEX) return FALSE;
     std::string path = FindHelpFile(file);
-    if (path.empty()) return FALSE;
+    if (path.empty()) {
+        // The viewer says so itself, as it would about any file it cannot open.
+        std::string text = "Cannot open the help file " + file + ".";
+        MessageBox(hwnd, text.c_str(), "Help", MB_OK);
+        return FALSE;
+    }
     return backend::ShowHelp(hwnd, path) ? TRUE : FALSE;
 }

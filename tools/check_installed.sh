@@ -37,7 +37,7 @@ for path in /usr/games/tollvane /usr/games/tollvane-solve /usr/share/tollvane/to
     grep -qx "$path" "$work/files" || fail "the package does not carry $path"
 done
 desktop-file-validate /usr/share/applications/tollvane.desktop || fail "desktop entry not valid"
-appstreamcli validate --no-net /usr/share/metainfo/invalid.tollvane.tollvane.metainfo.xml ||
+appstreamcli validate /usr/share/metainfo/invalid.tollvane.tollvane.metainfo.xml ||
     fail "AppStream metadata not valid"
 for size in 48 64 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/tollvane.png

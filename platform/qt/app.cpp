@@ -1,5 +1,5 @@
 // Starting Qt, waiting for the person, and the queue that takes what they did to the core.
-#include "platform/qt/native.h"
+#include "platform/qt/native_widgets.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -77,6 +77,7 @@ void Start(int* argc, char** argv) {
         new QApplication(*argc, argv);
         // The core decides when the program ends, not the last window closing.
         QApplication::setQuitOnLastWindowClosed(false);
+        qtbackend::InstallAccessibleRoles();
     }
     if (!qtbackend::pump)
         qtbackend::pump = new qtbackend::ReportPump;

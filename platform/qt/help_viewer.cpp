@@ -88,9 +88,13 @@ bool ShowHelp(HWND over, const std::string& path) {
         browser->setPlainText(content);
     browser->moveCursor(QTextCursor::Start);
     browser->verticalScrollBar()->setValue(0);
-    // A viewer that is open already stays where the person put it.
-    if (opening)
+    // A viewer that is open already stays where the person put it. It carries the icon of
+    // the window that asked for it, the game's.
+    if (opening) {
+        if (const qtbackend::NativeTopLevel* owner = qtbackend::FindTopLevel(over))
+            viewer->setWindowIcon(owner->window->windowIcon());
         PlaceViewer(over);
+    }
     viewer->show();
     if (!qtbackend::IsHeadless()) {
         viewer->raise();

@@ -126,8 +126,6 @@ void ShowNativeWindow(HWND hwnd, bool visible) {
     if (visible) {
         // Made natively only now, after the core has placed it: the first place counts
         // the frame in, as the core does.
-        if (topLevel->record->dialog)
-            qtbackend::AskForDialogFrame(topLevel->window);
         qtbackend::ShowExactTitle(topLevel->window, qtbackend::FromText(topLevel->record->title));
     }
     topLevel->window->setVisible(visible);

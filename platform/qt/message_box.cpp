@@ -10,8 +10,8 @@
 
 namespace {
 
-// Qt makes the box's native window anew as it shows it; what the window manager is to know
-// beyond Qt's own hints goes on it just before it is mapped.
+// Qt makes the box's native window anew as it shows it, with the program's name for an empty
+// title: the caption is mended just after, before the window is mapped.
 class CaptionedBox : public QMessageBox {
 public:
     CaptionedBox(QWidget* owner, const QString& caption) : QMessageBox(owner), caption(caption) {}
@@ -19,7 +19,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        qtbackend::AskForDialogFrame(this);
         qtbackend::ShowExactTitle(this, caption);
     }
 
@@ -49,12 +48,13 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     box->button(QMessageBox::Ok)->setIcon(QIcon());  // a plain OK, as the classic box has
     // Qt sizes the box for its text alone, and the window manager cuts a longer caption
     // short: a row of no height keeps the box as wide as the caption in a bold title font,
-    // with room for the frame's icon and close button. Qt still keeps the box on the screen.
+    // with room for the frame's icon and its buttons (KWin's Breeze frame has four beside the
+    // caption, weston's frame drawn by Qt three). Qt still keeps the box on the screen.
     QFont titleFont = box->font();
     titleFont.setBold(true);
     const QFontMetrics metrics(titleFont);
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-        const int wanted = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        const int wanted = metrics.horizontalAdvance(title) + 10 * metrics.height();
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                       1, grid->columnCount());
     }

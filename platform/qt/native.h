@@ -94,11 +94,9 @@ bool IsHeadless();
 QString FromText(const std::string& text);
 std::string ToText(const QString& text);
 
-// The title exactly as given, also when it is empty (Qt would show the program's name).
+// The title exactly as given, also when it is empty (Qt would show the program's name);
+// the mending of an empty one is for X alone.
 void ShowExactTitle(QWidget* window, const QString& title);
-// Asks the window manager to frame a dialog or message box with a title and a close button
-// only; makes the native window if it is not made yet. Both do nothing without X.
-void AskForDialogFrame(QWidget* window);
 
 // An embedded icon as a picture; a null icon when the data is not a plausible PNG file.
 QIcon IconFrom(const unsigned char* data, std::size_t size);

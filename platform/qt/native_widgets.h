@@ -62,6 +62,9 @@ private:
     NativeTopLevel* topLevel;
 };
 
+// Has the main windows reported to accessibility tools as frames (once, at start).
+void InstallAccessibleRoles();
+
 // Queues a geometry check of a top-level window for the event loop.
 void QueueGeometryCheck(HWND hwnd);
 

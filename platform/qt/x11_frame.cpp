@@ -1,5 +1,6 @@
 // What the X window manager is told beyond what Qt tells it: a title that is empty stays
-// empty, and the frame of a dialog or message box offers nothing to minimise or maximise.
+// empty. Dialogs and message boxes are typed, owned and made modal by Qt alone, as a plain
+// Qt dialog is: every window manager frames that kind with its caption and a close button.
 #include "platform/qt/native.h"
 
 #include <QGuiApplication>
@@ -46,22 +47,6 @@ void ShowExactTitle(QWidget* window, const QString& title) {
                         nullptr);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_NAME"),
                         Atom(connection, "UTF8_STRING"), 8, 0, nullptr);
-    xcb_flush(connection);
-}
-
-void AskForDialogFrame(QWidget* window) {
-    // Qt already asks through the Motif hints for a title and a close button only, but some
-    // window managers (openbox) take the buttons from the window's type alone. Of the types,
-    // a toolbar window is the one framed with a title and a close button and nothing else;
-    // the dialog type follows for any manager that does not know it.
-    xcb_connection_t* connection = Connection();
-    if (!connection)
-        return;
-    const xcb_window_t id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t types[] = {Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                Atom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 2, types);
     xcb_flush(connection);
 }
 

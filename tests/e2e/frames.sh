@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program's windows under a window manager (openbox on a 1024x768 screen), as a person
 # sees them: the main window cannot be made smaller than the small cards' table; dialogs and
-# message boxes are framed with a title and a close button only; a message box shows its
+# message boxes are dialog windows framed with a title and a close button; a message box shows its
 # caption whole, and an empty caption as nothing at all; the help viewer opens on the screen,
 # comes to the front when help is asked for again and closes with Escape.
 #
@@ -59,13 +59,15 @@ wait_gone() {  # window
     done
     return 1
 }
-# Only a title and a close button: the window manager offers neither minimising nor maximising.
+# An ordinary dialog window, which the window manager lets the person close from its frame
+# (whether openbox also offers to minimise it is openbox's choice), and nothing to maximise.
 framed_as_dialog() {  # window what
     local actions
+    xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' ||
+        fail "$2 is not a dialog window: $(xprop -id "$1" _NET_WM_WINDOW_TYPE)"
     actions=$(xprop -id "$1" _NET_WM_ALLOWED_ACTIONS)
     [[ $actions == *_NET_WM_ACTION_CLOSE* ]] || fail "$2 cannot be closed from its frame: $actions"
-    [[ $actions != *MINIMIZE* && $actions != *MAXIMIZE* ]] ||
-        fail "$2 offers minimise or maximise: $actions"
+    [[ $actions != *MAXIMIZE* ]] || fail "$2 offers to be maximised: $actions"
 }
 client_width() { xwininfo -id "$1" | awk '/Width:/ {print $2}'; }
 # The caption's width in openbox's title font (sans, 8 points, bold, at the screen's 96 dpi).
@@ -84,7 +86,7 @@ echo "smallest main window: ${width}x$height"
 xdotool windowsize "$main" 876 490
 sleep 0.5
 
-# --- 2. The Variations dialog: a title and a close button only; closed from its frame.
+# --- 2. The Variations dialog: a dialog window with a close button; closed from its frame.
 xdotool key alt+g
 sleep 0.4
 xdotool key v
@@ -94,7 +96,7 @@ shot variations
 framed_as_dialog "$dialog" "the Variations dialog"
 xdotool key alt+F4
 wait_gone "$dialog" || fail "the Variations dialog did not close from its frame"
-echo "Variations: title and close button only"
+echo "Variations: a dialog window with a title and a close button"
 
 # --- 3. Save under an emptied name: the box's title is empty, not the program's name.
 xdotool key alt+g
@@ -154,6 +156,10 @@ eval "$(xdotool getwindowgeometry --shell "$viewer")"  # X Y WIDTH HEIGHT of the
 read -r left right top bottom < <(xprop -id "$viewer" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}')
 ((X - left >= 0 && Y - top >= 0 && X + WIDTH + right <= 1024 && Y + HEIGHT + bottom <= 768)) ||
     fail "the help viewer lies off the screen: ${WIDTH}x$HEIGHT at $X,$Y, frame $left $right $top $bottom"
+# The game's icon, not a generic one.
+icon_of() { xprop -id "$1" _NET_WM_ICON 2>/dev/null | md5sum | cut -c1-32; }
+[[ $(xprop -id "$viewer" _NET_WM_ICON 2>&1) != *"not found"* && $(icon_of "$viewer") == "$(icon_of "$main")" ]] ||
+    fail "the help viewer does not carry the game's icon"
 xdotool windowactivate --sync "$main"
 sleep 0.3
 xdotool key alt+i
@@ -170,7 +176,7 @@ shot help-again
 xdotool windowactivate --sync "$viewer" 2>/dev/null || true
 xdotool key Escape
 wait_gone "$viewer" || fail "Escape did not close the help viewer"
-echo "help viewer on the screen, raised again, closed by Escape"
+echo "help viewer on the screen with the game's icon, raised again, closed by Escape"
 
 # --- 6. Game > Exit ends the program with 0.
 eval "$(xdotool getwindowgeometry --shell "$main")"

@@ -73,10 +73,15 @@ TEST_F(ClockTextTest, CursorsAreTheTwoSystemOnesAndSetCursorHandsBackTheOld) {
     EXPECT_EQ(LoadIcon(nullptr, "stripes"), nullptr);  // a bitmap is not an icon
 }
 
-TEST_F(ClockTextTest, HelpCallsAreRecordedAndAMissingFileIsNotShown) {
+TEST_F(ClockTextTest, HelpCallsAreRecordedAndAMissingFileIsToldInABoxThatNamesIt) {
     HWND w = MakeWindow(50, 50);
     EXPECT_FALSE(WinHelp(w, "no-such-help.hlp", HELP_INDEX, 0));
+    ASSERT_EQ(MessageBoxes().size(), 1u);
+    EXPECT_EQ(MessageBoxes()[0].owner, w);
+    EXPECT_EQ(MessageBoxes()[0].text, "Cannot open the help file no-such-help.hlp.");
+    EXPECT_EQ(MessageBoxes()[0].type, static_cast<UINT>(MB_OK));
     EXPECT_TRUE(WinHelp(w, "no-such-help.hlp", HELP_QUIT, 0));
+    EXPECT_EQ(MessageBoxes().size(), 1u) << "closing the viewer says nothing";
     ASSERT_EQ(HelpCalls().size(), 2u);
     EXPECT_EQ(HelpCalls()[0].file, "no-such-help.hlp");
     EXPECT_EQ(HelpCalls()[0].command, HELP_INDEX);

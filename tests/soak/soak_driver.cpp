@@ -206,7 +206,9 @@ void SoakDriver::Command(UINT id, bool posted) {
         break;
     }
     const auto& shown = testing_platform::MessageBoxes();
-    if (complaint.empty() && id != IDM_SAVE && id != IDM_LOAD && shown.size() != boxes) {
+    // The help viewer tells in a box of its own of a help file it cannot open.
+    const bool helpBox = id == IDM_HELP && shown.size() == boxes + 1 && shown.back().caption == "Help";
+    if (complaint.empty() && id != IDM_SAVE && id != IDM_LOAD && shown.size() != boxes && !helpBox) {
         complaint = "unexpected message box \"" + shown.back().text + "\"";
     }
     if (Failed()) return;
