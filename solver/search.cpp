@@ -37,77 +37,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <new>
 
 namespace {
 
-constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
 // A first look's limit when no state limit is given.
 constexpr std::uint64_t FIRST_LOOK_STATES = 1000000;
 constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
-constexpr int FIRST_INDEX_BITS = 12;
-constexpr std::size_t FIRST_INDEX = std::size_t{1} << FIRST_INDEX_BITS;
 
 double Now() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-int Field(const StateKey& key, int bit, int width) {
-    const int word = bit / 64;
-    const int shift = bit % 64;
-    std::uint64_t value = key.words[word] >> shift;
-    if (shift + width > 64 && word + 1 < KEY_WORDS) {
-        value |= key.words[word + 1] << (64 - shift);
-    }
-    return static_cast<int>(value & ((std::uint64_t{1} << width) - 1));
-}
-
-// The board a key stands for. With interchangeable columns the columns come in the order
-// of their bottom cards; otherwise each goes back to its own column.
-void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
-    board.rankCount = shape.rankCount;
-    board.columnCount = shape.columnCount;
-    board.sameColumns = shape.sameColumns;
-    board.samePlaces = shape.samePlaces;
-    board.key = key;
-    std::uint8_t under[DECK_SIZE];
-    Card over[DECK_SIZE + COLUMN_COUNT];
-    std::fill(std::begin(over), std::end(over), NO_CARD);
-    for (int s = 0; s < SUIT_COUNT; ++s) {
-        board.levels[s] = 0;
-    }
-    Card bases[COLUMN_COUNT];
-    int baseCount = 0;
-    for (Card c = 0; c < DECK_SIZE; ++c) {
-        under[c] = static_cast<std::uint8_t>(Field(key, c * KEY_BITS, KEY_BITS));
-        if (under[c] == ON_FOUNDATION) {
-            if (RankOf(c) < board.rankCount) {
-                ++board.levels[SuitOf(c)];
-            }
-        } else if (under[c] >= COLUMN_BASE) {
-            over[under[c]] = c;
-            bases[baseCount++] = c;
-        } else {
-            over[under[c]] = c;
-        }
-    }
-    for (int s = 0; s < SUIT_COUNT; ++s) {
-        board.places[s] =
-            board.samePlaces ? 0 : static_cast<std::uint8_t>(Field(key, DECK_SIZE * KEY_BITS + 2 * s, 2));
-    }
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        board.lengths[c] = 0;
-    }
-    for (int b = 0; b < baseCount; ++b) {
-        const int column = board.sameColumns ? b : under[bases[b]] - COLUMN_BASE;
-        int length = 0;
-        for (Card c = bases[b]; c != NO_CARD; c = over[c]) {
-            board.columns[column][length++] = c;
-        }
-        board.lengths[column] = static_cast<std::uint8_t>(length);
-    }
 }
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
@@ -227,124 +169,36 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     return count;
 }
 
-// What a move puts its card onto, by card: the key of a state keeps no column order.
-std::uint8_t TargetOf(const Board& board, const BoardMove& move) {
-    if (move.to == FOUNDATION_SIDE) {
-        return ON_FOUNDATION;
-    }
-    const Card top = TopOf(board, move.to);
-    return top != NO_CARD ? top : static_cast<std::uint8_t>(COLUMN_BASE + move.to);
-}
-
-// The same move on the position's own columns.
-BoardMove MoveOnBoard(const Board& board, const Solver::Node& node) {
-    const Card card = node.card;
-    BoardMove move{card, FOUNDATION_SIDE, FOUNDATION_SIDE, node.place};
-    if (board.levels[SuitOf(card)] <= RankOf(card)) {
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            if (TopOf(board, c) == card) {
-                move.from = static_cast<std::uint8_t>(c);
-            }
+// The move from parent to child, found again among the moves of the parent (on its own
+// columns) as the one whose state, with the safe cards up, has the child's key.
+bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions& options,
+                 const KeyCoder& coder, BoardMove& found) {
+    BoardMove moves[MAX_MOVES];
+    const int count = Generate(parent, options, moves);
+    for (int i = 0; i < count; ++i) {
+        Board next = parent;
+        ApplyMove(next, moves[i]);
+        if (options.reductions.autoPlay) {
+            PlaySafeCards(next, nullptr);
+        }
+        PackedKey key;
+        coder.Encode(next, key);
+        if (std::memcmp(key.words, child.words, sizeof key.words) == 0) {
+            found = moves[i];
+            return true;
         }
     }
-    if (node.target < DECK_SIZE) {
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            if (TopOf(board, c) == node.target) {
-                move.to = static_cast<std::uint8_t>(c);
-            }
-        }
-    } else if (node.target < ON_FOUNDATION) {
-        // Columns the key tells apart are the position's own; otherwise any empty one.
-        move.to = static_cast<std::uint8_t>(node.target - COLUMN_BASE);
-        if (board.sameColumns) {
-            for (int c = board.columnCount - 1; c >= 0; --c) {
-                if (board.lengths[c] == 0 && c != move.from) {
-                    move.to = static_cast<std::uint8_t>(c);
-                }
-            }
-        }
-    }
-    return move;
+    return false;
 }
 
 }  // namespace
 
 void Solver::Reset() {
-    nodes_.clear();
-    nodes_.shrink_to_fit();
-    index_.assign(FIRST_INDEX, 0);
-    index_.shrink_to_fit();
-    indexBits_ = FIRST_INDEX_BITS;
-    buckets_.assign(BUCKETS, {});
-    lowestBucket_ = BUCKETS;
-    frontier_ = 0;
+    store_.Reset(coder_.Bytes());
+    frontier_.Reset(BUCKETS);
 }
 
-std::size_t Solver::Bytes() const {
-    std::size_t bytes = nodes_.capacity() * sizeof(Node) + index_.capacity() * sizeof(std::uint64_t);
-    for (const auto& bucket : buckets_) {
-        bytes += bucket.capacity() * sizeof(std::uint32_t);
-    }
-    return bytes;
-}
-
-bool Solver::GrowIndex() {
-    std::vector<std::uint64_t> bigger(index_.size() * 2, 0);
-    ++indexBits_;
-    const std::size_t mask = bigger.size() - 1;
-    for (std::uint64_t entry : index_) {
-        if (entry == 0) {
-            continue;
-        }
-        std::size_t at = Slot(entry >> 32);
-        while (bigger[at] != 0) {
-            at = (at + 1) & mask;
-        }
-        bigger[at] = entry;
-    }
-    index_.swap(bigger);
-    return true;
-}
-
-bool Solver::Insert(const Node& node, std::uint64_t hash, std::uint32_t& index) {
-    // Kept at most half full: a probe mostly meets its own key or an empty slot.
-    if ((nodes_.size() + 1) * 2 > index_.size()) {
-        GrowIndex();
-    }
-    const std::size_t mask = index_.size() - 1;
-    const std::uint64_t tag = hash >> 32;
-    std::size_t at = Slot(tag);
-    // The tag (the hash's upper half) spares a look at the stored key of most other states.
-    for (; index_[at] != 0; at = (at + 1) & mask) {
-        if (index_[at] >> 32 == tag && nodes_[(index_[at] & 0xFFFFFFFFu) - 1].key == node.key) {
-            return false;
-        }
-    }
-    index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(node);
-    index_[at] = tag << 32 | (index + 1);
-    return true;
-}
-
-void Solver::Push(std::uint32_t node, int priority) {
-    buckets_[priority].push_back(node);
-    lowestBucket_ = std::min(lowestBucket_, priority);
-    ++frontier_;
-}
-
-bool Solver::Pop(std::uint32_t& node) {
-    if (frontier_ == 0) {
-        return false;
-    }
-    while (buckets_[lowestBucket_].empty()) {
-        ++lowestBucket_;
-    }
-    // Last in, first out among equals: the search follows one line down before it widens.
-    node = buckets_[lowestBucket_].back();
-    buckets_[lowestBucket_].pop_back();
-    --frontier_;
-    return true;
-}
+std::size_t Solver::Bytes() const { return store_.Bytes() + frontier_.Bytes(); }
 
 SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
     const double deadline = options.maxSeconds > 0 ? Now() + options.maxSeconds : 0;
@@ -400,7 +254,6 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         result.verdict = Verdict::NOT_WINNABLE;
         return result;
     }
-    Reset();
     Board root = start;
     std::vector<BoardMove> rootLine;
     if (r.autoPlay) {
@@ -411,41 +264,47 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         result.line = rootLine;
         return result;
     }
+    coder_.Init(root);
+    Reset();
 
-    std::uint32_t won = NO_NODE;
+    std::uint32_t won = NO_STATE;
     bool stopped = false;
     try {
         std::uint32_t index = 0;
-        Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, HashOfKey(root.key), index);
-        Push(index, Priority(root, order));
+        PackedKey key;
+        coder_.Encode(root, key);
+        store_.Insert(key, HashOfPacked(key), NO_STATE, index);
+        frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
         std::uint32_t expanded = 0;
         std::uint32_t current = 0;
-        while (won == NO_NODE && Pop(current)) {
+        while (won == NO_STATE && frontier_.Pop(current)) {
             Board board;
-            DecodeBoard(nodes_[current].key, root, board);
+            PackedKey parentKey;
+            store_.Key(current, parentKey);
+            coder_.Decode(parentKey, board);
             const int count = Generate(board, options, moves);
-            for (int i = 0; i < count && won == NO_NODE; ++i) {
+            for (int i = 0; i < count && won == NO_STATE; ++i) {
                 Board child = board;
-                const std::uint8_t target = TargetOf(board, moves[i]);
                 ApplyMove(child, moves[i]);
                 if (r.autoPlay) {
                     PlaySafeCards(child, nullptr);
                 }
-                const Node node{child.key, current, moves[i].card, target, moves[i].place};
-                if (!Insert(node, HashOfKey(child.key), index)) {
+                key = parentKey;
+                coder_.EncodeChild(board, child, moves[i], key);
+                if (!store_.Insert(key, HashOfPacked(key), current, index)) {
                     continue;
                 }
                 if (IsWon(child)) {
                     won = index;
                 } else {
-                    Push(index, Priority(child, order));
+                    frontier_.Push(index, Priority(child, order));
                 }
             }
-            if (won != NO_NODE) {
+            if (won != NO_STATE) {
                 break;
             }
-            if (maxStates != 0 && nodes_.size() >= maxStates) {
+            if (maxStates != 0 && store_.Size() >= maxStates) {
                 stopped = true;
                 break;
             }
@@ -457,16 +316,16 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
     } catch (const std::bad_alloc&) {
         stopped = true;
     }
-    result.states = nodes_.size();
+    result.states = store_.Size();
     result.bytes = Bytes();
-    if (won == NO_NODE) {
+    if (won == NO_STATE) {
         result.verdict = stopped ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
         return result;
     }
 
     // The line, from the root to the won state, played again on the position's own columns.
     std::vector<std::uint32_t> path;
-    for (std::uint32_t n = won; nodes_[n].parent != NO_NODE; n = nodes_[n].parent) {
+    for (std::uint32_t n = won; store_.Parent(n) != NO_STATE; n = store_.Parent(n)) {
         path.push_back(n);
     }
     Board board = start;
@@ -475,7 +334,14 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         ApplyMove(board, move);
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const BoardMove move = MoveOnBoard(board, nodes_[*it]);
+        PackedKey child;
+        store_.Key(*it, child);
+        BoardMove move;
+        if (!MoveBetween(board, child, options, coder_, move)) {
+            // Never so: every stored state was reached by a move the generator makes. A line
+            // cut short fails the replay that every winning line goes through.
+            break;
+        }
         ApplyMove(board, move);
         result.line.push_back(move);
         if (r.autoPlay) {

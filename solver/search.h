@@ -3,6 +3,9 @@
 
 #include "rules/position.h"
 #include "solver/board.h"
+#include "solver/frontier.h"
+#include "solver/packed_key.h"
+#include "solver/state_store.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,16 +47,6 @@ public:
     // A position that lacks a card in play can never be won.
     SolveResult Solve(const Position& from, const SolveOptions& options);
 
-    // A stored state: its key, the state it was reached from, and the move that did it,
-    // named by cards (the card, and what it went onto), since a key keeps no column order.
-    struct Node {
-        StateKey key;
-        std::uint32_t parent;
-        Card card;
-        std::uint8_t target;  // a card 0..51, COLUMN_BASE + column, or ON_FOUNDATION
-        std::uint8_t place;   // the foundation place an ace took, when places count
-    };
-
 private:
     // The search under the options' rules, stopping at maxStates (0: none) or the deadline
     // (0: none): a first look in one order, then the main order.
@@ -62,22 +55,12 @@ private:
     // One search, expanding in the order given (search.cpp, Priority).
     SolveResult SearchInOrder(const Position& from, const SolveOptions& options,
                               std::uint64_t maxStates, double deadline, int order);
-    bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
-    bool GrowIndex();
-    void Push(std::uint32_t node, int priority);
-    bool Pop(std::uint32_t& node);
     void Reset();
     std::size_t Bytes() const;
 
-    std::vector<Node> nodes_;
-    // The slot of a hash tag: its top bits, so the table can double from the tags alone.
-    std::size_t Slot(std::uint64_t tag) const { return static_cast<std::size_t>(tag >> (32 - indexBits_)); }
-
-    // Open addressing over nodes_: 0 empty, else the upper half of the state's hash above
-    // node + 1.
-    std::vector<std::uint64_t> index_;
-    int indexBits_ = 0;
-    std::vector<std::vector<std::uint32_t>> buckets_;
-    int lowestBucket_ = 0;
-    std::size_t frontier_ = 0;
+    // The states stored, each with the state it was reached from (the move between them is
+    // found again for the winning line alone), and those waiting to be expanded.
+    KeyCoder coder_;
+    StateStore store_;
+    Frontier frontier_;
 };
