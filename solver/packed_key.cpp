@@ -50,6 +50,15 @@ void KeyCoder::Init(const Board& root) {
     for (Card c = 0; c < DECK_SIZE; ++c) {
         upCode_[c] = static_cast<std::uint8_t>(rootUnder_[c] == ON_FOUNDATION ? CODE_SAME : CODE_UP);
     }
+    for (int f = 0; f < FIELDS; ++f) {
+        fieldWord_[f] = static_cast<std::uint8_t>(f / perWord_);
+        fieldShift_[f] = static_cast<std::uint8_t>(f % perWord_ * width_);
+    }
+    for (Card c = 0; c < DECK_SIZE; ++c) {
+        for (int code = 0; code < 16; ++code) {
+            unders_[c][code] = code < suitCode_ + SUIT_COUNT ? Under(c, code) : ON_FOUNDATION;
+        }
+    }
     const int fields = root.samePlaces ? DECK_SIZE : FIELDS;
     const int lastBit = (fields - 1) / perWord_ * 64 + ((fields - 1) % perWord_ + 1) * width_;
     bytes_ = (lastBit + 7) / 8;
@@ -92,14 +101,14 @@ void KeyCoder::Encode(const Board& board, PackedKey& key) const {
     }
     std::memset(&key, 0, sizeof key);
     for (int f = 0; f < DECK_SIZE; ++f) {
-        key.words[f / perWord_] |= std::uint64_t{codes[f]} << (f % perWord_ * width_);
+        key.words[fieldWord_[f]] |= std::uint64_t{codes[f]} << fieldShift_[f];
     }
     SetPlaces(board, key);
 }
 
 void KeyCoder::SetField(PackedKey& key, int field, int code) const {
-    const int shift = field % perWord_ * width_;
-    std::uint64_t& word = key.words[field / perWord_];
+    const int shift = fieldShift_[field];
+    std::uint64_t& word = key.words[fieldWord_[field]];
     word = (word & ~(((std::uint64_t{1} << width_) - 1) << shift)) | std::uint64_t(code) << shift;
 }
 
@@ -134,7 +143,7 @@ void KeyCoder::EncodeChild(const Board& parent, const Board& child, const BoardM
 
 void KeyCoder::Decode(const PackedKey& key, Board& board) const {
     const std::uint64_t mask = (std::uint64_t{1} << width_) - 1;
-    auto field = [&](int f) { return static_cast<int>(key.words[f / perWord_] >> (f % perWord_ * width_) & mask); };
+    auto field = [&](int f) { return static_cast<int>(key.words[fieldWord_[f]] >> fieldShift_[f] & mask); };
     board.rankCount = shape_.rankCount;
     board.columnCount = shape_.columnCount;
     board.sameColumns = shape_.sameColumns;
@@ -148,7 +157,7 @@ void KeyCoder::Decode(const PackedKey& key, Board& board) const {
     Card bases[COLUMN_COUNT];
     int baseCount = 0;
     for (Card c = 0; c < DECK_SIZE; ++c) {
-        under[c] = Under(c, field(c));
+        under[c] = unders_[c][field(c)];
         if (under[c] == ON_FOUNDATION) {
             if (RankOf(c) < board.rankCount) {
                 ++board.levels[SuitOf(c)];

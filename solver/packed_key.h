@@ -42,6 +42,9 @@ private:
     Board shape_;                      // the root: counts and symmetries
     std::uint8_t rootUnder_[DECK_SIZE];  // what lay under each card at the start
     std::uint8_t upCode_[DECK_SIZE];     // the field of a card on its foundation
+    std::uint8_t unders_[DECK_SIZE][16];  // what each field value of a card says lies under it
+    std::uint8_t fieldWord_[DECK_SIZE + SUIT_COUNT];
+    std::uint8_t fieldShift_[DECK_SIZE + SUIT_COUNT];
     int width_ = 3;                    // bits a field
     int perWord_ = 21;                 // fields a word, none split over two
     int suitCode_ = 3;                 // the field of a card on a card of suit s: suitCode_ + s

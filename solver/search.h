@@ -19,6 +19,9 @@ struct Reductions {
     bool autoPlay = true;       // a card no other card could ever need goes up at once
     bool noLowTakeBack = true;  // a foundation of m or m + 1 cards never gives a card back
     bool noLoneToEmpty = true;  // the only card of a column never moves to an empty one
+    // Only the moves of a stubborn set (stubborn_set.h). Off by default: on deals it stores
+    // 2 to 4 % fewer states at ten times the cost a state (docs/winnability.md).
+    bool partialOrder = false;
 };
 
 struct SolveOptions {
