@@ -8,8 +8,10 @@
 namespace {
 
 constexpr std::size_t FIRST_PART_SLOTS = 64;
-// The index grows by a quarter when it is four fifths full: it holds 10 to 12.5 bytes a
-// state, and a probe meets few slots, each told apart by its hash alone.
+constexpr std::size_t SMALL_PART = std::size_t{1} << 14;
+// A part of the index grows when it is four fifths full, by a quarter once it is large: then
+// it holds 10 to 12.5 bytes a state, and a probe meets few slots, each told apart by its
+// hash alone.
 constexpr std::uint64_t LOAD_NUMERATOR = 4;
 constexpr std::uint64_t LOAD_DENOMINATOR = 5;
 
@@ -87,7 +89,9 @@ std::size_t StateStore::Slot(std::uint64_t high, std::size_t size) {
 }
 
 void StateStore::Grow(std::vector<std::uint64_t>& part) {
-    std::vector<std::uint64_t> bigger(part.size() + part.size() / 4, 0);
+    // Small parts double, so a short search rehashes little; large ones grow by a quarter.
+    const std::size_t grown = part.size() < SMALL_PART ? part.size() * 2 : part.size() + part.size() / 4;
+    std::vector<std::uint64_t> bigger(grown, 0);
     const std::size_t size = bigger.size();
     for (std::uint64_t entry : part) {
         if (entry == 0) {

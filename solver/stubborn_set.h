@@ -20,7 +20,6 @@ public:
     // Whether the set holds the move. A move to an empty column stands for the move to any
     // empty column (with interchangeable columns they are one state).
     bool Holds(const Board& board, const BoardMove& move) const;
-    int Size() const { return size_; }
 
 private:
     struct Work;
