@@ -1,4 +1,5 @@
-// How long the solver takes on a fixed set of deals of each rule, without and with take-back.
+// How long the solver takes on a fixed set of deals of each rule, without and with take-back,
+// and how fast and in how many bytes a state it proves lost deals lost.
 #include "solver/search.h"
 #include "solver/sources.h"
 
@@ -35,6 +36,33 @@ void BM_SolveTwentyDeals(benchmark::State& state) {
 BENCHMARK(BM_SolveTwentyDeals)
     ->ArgNames({"rule", "movable"})
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Lane && Row seeds 62 and 39, both lost: every state they reach is stored and expanded, so
+// this is the search's own pace (states a second) and its memory a state, everything it held
+// counted (states, index, frontier), with the stubborn sets off and on.
+void BM_ProveLoss(benchmark::State& state) {
+    const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
+    SolveOptions options;
+    options.reductions.partialOrder = state.range(1) != 0;
+    Solver solver;
+    std::uint64_t states = 0;
+    double bytesPerState = 0;
+    for (auto _ : state) {
+        const SolveResult r = solver.Solve(deal, options);
+        if (r.verdict != Verdict::NOT_WINNABLE) {
+            state.SkipWithError("not proved lost");
+            break;
+        }
+        states += r.states;
+        bytesPerState = static_cast<double>(r.bytes) / static_cast<double>(r.states);
+    }
+    state.counters["states"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+    state.counters["bytes/state"] = bytesPerState;
+}
+BENCHMARK(BM_ProveLoss)
+    ->ArgNames({"seed", "partialOrder"})
+    ->ArgsProduct({{62, 39}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

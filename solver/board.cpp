@@ -83,7 +83,6 @@ bool BoardFromPosition(const Position& from, int rankCount, int columnCount, boo
     }
     // Cards not in play count as up for good: their key fields never change.
     for (Card c = 0; c < DECK_SIZE; ++c) {
-        SetUnder(board, c, ON_FOUNDATION);
         if (RankOf(c) >= rankCount) {
             seen[c] = true;
         }
@@ -95,7 +94,6 @@ bool BoardFromPosition(const Position& from, int rankCount, int columnCount, boo
                 return false;
             }
             seen[card] = true;
-            SetUnder(board, card, UnderValue(board, col));
             board.columns[col][board.lengths[col]++] = card;
         }
     }
@@ -104,10 +102,26 @@ bool BoardFromPosition(const Position& from, int rankCount, int columnCount, boo
             return false;
         }
     }
+    RebuildKey(board);
+    return true;
+}
+
+void RebuildKey(Board& board) {
+    std::memset(&board.key, 0, sizeof board.key);
+    for (Card c = 0; c < DECK_SIZE; ++c) {
+        SetUnder(board, c, ON_FOUNDATION);
+    }
+    for (int col = 0; col < COLUMN_COUNT; ++col) {
+        for (int slot = 0; slot < board.lengths[col]; ++slot) {
+            const std::uint8_t under =
+                slot > 0 ? board.columns[col][slot - 1]
+                         : static_cast<std::uint8_t>(board.sameColumns ? COLUMN_BASE : COLUMN_BASE + col);
+            SetUnder(board, board.columns[col][slot], under);
+        }
+    }
     for (int s = 0; s < SUIT_COUNT; ++s) {
         SetPlaceField(board, s);
     }
-    return true;
 }
 
 void ApplyMove(Board& board, const BoardMove& move) {

@@ -108,6 +108,8 @@ inline Card TopOf(const Board& board, int column) {
 
 // Moves the card and keeps the key up to date. The caller has checked the move.
 void ApplyMove(Board& board, const BoardMove& move);
+// Sets the key from the columns, foundations and places alone.
+void RebuildKey(Board& board);
 // Takes back a move made by ApplyMove.
 void UndoMove(Board& board, const BoardMove& move);
 // A hash of the key, for the table of states seen.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 #include <string>
 #include <thread>
@@ -279,6 +280,11 @@ int Run(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The search's tables grow in steps of many sizes. With the allocator's threshold for
+    // mapping fixed, every large table is mapped alone and given back whole when freed, so
+    // the memory limit counts what the process really holds (a moving threshold would keep
+    // freed tables in the heap).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     int status = EXIT_INTERNAL;
     try {
         Arguments a;

@@ -31,79 +31,57 @@
 // lies on, only what it lies on, so states that differ only by such a permutation win or
 // lose together, and any winning line of one is a winning line of the other with the
 // piles renamed. The key (board.h) stores what lies under each card.
+//
+// The won state is terminal: the search stops at the first one it stores, and nothing past it
+// is looked at. For (d) below the goal need not be a dead end, though: the argument runs on
+// the length of a shortest winning line, not on where lines stop.
+//
+// (d) partialOrder: a stubborn set (stubborn_set.cpp) over single moves, each named by its
+// card x, what x lies on (u) and what it goes onto (t: a card, a column's bottom, the
+// foundation). Write d(s) for the length of a shortest winning line from s. The set T holds
+//  - every move of one suit's next card x_s (a winning line puts x_s up, so it holds a move
+//    of T);
+//  - for each legal move of T, every move it could clash with: the other moves of x (when x
+//    could come back onto u: u is one rank higher, a column's bottom, or the foundation; a
+//    card dealt onto any other card never lies on it again, so a line that moved x away
+//    can never end with this move); every move onto t; every move of the card t; and when x
+//    goes up or comes down, every move onto x;
+//  - for each illegal move of T, every move that could first make one of its failing
+//    conditions true: the card lying on x or on t leaves (only the card directly on it can
+//    uncover it), the bottom card of t's column leaves (a column empties by it alone), the
+//    card below x on its suit goes up, a foundation card comes down.
+// Take a shortest winning line from s and its first move m of T, after moves u outside T.
+// m is legal in s: a failing condition of m could only be made true by a move of T. And m
+// can go first: no move of u moves x (those are in T, or x could never be back on u for m),
+// moves onto t or moves the card t; the card u stays covered by x all through u, so no move
+// of u touches it; and a move onto x, outside T only when x goes from column to column,
+// finds x clear in either order. So u's moves stay legal after m and end in the same state,
+// m then u then the rest is a shortest line too, and d(s after m) = d(s) - 1. Nothing here
+// depends on the order of expansion or on lines that go round in circles: d strictly falls
+// along the moves kept, so no move is put off for ever (no cycle proviso is needed), and a
+// state that can be won reaches the won state. With the other reductions: m starts a
+// shortest line, so (b) and (c) never drop it (a shortest line holds no such move); the safe
+// cards that (a) then puts up only shorten the rest; with sameColumns T is found on the
+// decoded board, and a move to one empty column stands for the move to any. Off by default:
+// any last card may go to any empty column, and a column empties when its last card leaves,
+// so the set of nearly every state holds nearly every move (2 to 4 % fewer states on lost
+// deals, at ten times the cost a state).
 #include "solver/search.h"
 
 #include "solver/measures.h"
 #include "solver/safe_cards.h"
+#include "solver/stubborn_set.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
 
-constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
 // A first look's limit when no state limit is given.
 constexpr std::uint64_t FIRST_LOOK_STATES = 1000000;
 constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
-constexpr int FIRST_INDEX_BITS = 12;
-constexpr std::size_t FIRST_INDEX = std::size_t{1} << FIRST_INDEX_BITS;
-
-int Field(const StateKey& key, int bit, int width) {
-    const int word = bit / 64;
-    const int shift = bit % 64;
-    std::uint64_t value = key.words[word] >> shift;
-    if (shift + width > 64 && word + 1 < KEY_WORDS) {
-        value |= key.words[word + 1] << (64 - shift);
-    }
-    return static_cast<int>(value & ((std::uint64_t{1} << width) - 1));
-}
-
-// The board a key stands for. With interchangeable columns the columns come in the order
-// of their bottom cards; otherwise each goes back to its own column.
-void DecodeBoard(const StateKey& key, const Board& shape, Board& board) {
-    board.rankCount = shape.rankCount;
-    board.columnCount = shape.columnCount;
-    board.sameColumns = shape.sameColumns;
-    board.samePlaces = shape.samePlaces;
-    board.key = key;
-    std::uint8_t under[DECK_SIZE];
-    Card over[DECK_SIZE + COLUMN_COUNT];
-    std::fill(std::begin(over), std::end(over), NO_CARD);
-    for (int s = 0; s < SUIT_COUNT; ++s) {
-        board.levels[s] = 0;
-    }
-    Card bases[COLUMN_COUNT];
-    int baseCount = 0;
-    for (Card c = 0; c < DECK_SIZE; ++c) {
-        under[c] = static_cast<std::uint8_t>(Field(key, c * KEY_BITS, KEY_BITS));
-        if (under[c] == ON_FOUNDATION) {
-            if (RankOf(c) < board.rankCount) {
-                ++board.levels[SuitOf(c)];
-            }
-        } else if (under[c] >= COLUMN_BASE) {
-            over[under[c]] = c;
-            bases[baseCount++] = c;
-        } else {
-            over[under[c]] = c;
-        }
-    }
-    for (int s = 0; s < SUIT_COUNT; ++s) {
-        board.places[s] =
-            board.samePlaces ? 0 : static_cast<std::uint8_t>(Field(key, DECK_SIZE * KEY_BITS + 2 * s, 2));
-    }
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        board.lengths[c] = 0;
-    }
-    for (int b = 0; b < baseCount; ++b) {
-        const int column = board.sameColumns ? b : under[bases[b]] - COLUMN_BASE;
-        int length = 0;
-        for (Card c = bases[b]; c != NO_CARD; c = over[c]) {
-            board.columns[column][length++] = c;
-        }
-        board.lengths[column] = static_cast<std::uint8_t>(length);
-    }
-}
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
 
@@ -197,138 +175,38 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     return count;
 }
 
-// What a move puts its card onto, by card: the key of a state keeps no column order.
-std::uint8_t TargetOf(const Board& board, const BoardMove& move) {
-    if (move.to == FOUNDATION_SIDE) {
-        return ON_FOUNDATION;
-    }
-    const Card top = TopOf(board, move.to);
-    return top != NO_CARD ? top : static_cast<std::uint8_t>(COLUMN_BASE + move.to);
-}
-
-// The same move on the position's own columns.
-BoardMove MoveOnBoard(const Board& board, const Solver::Node& node) {
-    const Card card = node.card;
-    BoardMove move{card, FOUNDATION_SIDE, FOUNDATION_SIDE, node.place};
-    if (board.levels[SuitOf(card)] <= RankOf(card)) {
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            if (TopOf(board, c) == card) {
-                move.from = static_cast<std::uint8_t>(c);
-            }
+// The move from parent to child, found again among the moves of the parent (on its own
+// columns) as the one whose state, with the safe cards up, has the child's key.
+bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions& options,
+                 const KeyCoder& coder, BoardMove& found) {
+    BoardMove moves[MAX_MOVES];
+    const int count = Generate(parent, options, moves);
+    for (int i = 0; i < count; ++i) {
+        Board next = parent;
+        ApplyMove(next, moves[i]);
+        if (options.reductions.autoPlay) {
+            PlaySafeCards(next, nullptr);
+        }
+        PackedKey key;
+        coder.Encode(next, key);
+        if (std::memcmp(key.words, child.words, sizeof key.words) == 0) {
+            found = moves[i];
+            return true;
         }
     }
-    if (node.target < DECK_SIZE) {
-        for (int c = 0; c < COLUMN_COUNT; ++c) {
-            if (TopOf(board, c) == node.target) {
-                move.to = static_cast<std::uint8_t>(c);
-            }
-        }
-    } else if (node.target < ON_FOUNDATION) {
-        // Columns the key tells apart are the position's own; otherwise any empty one.
-        move.to = static_cast<std::uint8_t>(node.target - COLUMN_BASE);
-        if (board.sameColumns) {
-            for (int c = board.columnCount - 1; c >= 0; --c) {
-                if (board.lengths[c] == 0 && c != move.from) {
-                    move.to = static_cast<std::uint8_t>(c);
-                }
-            }
-        }
-    }
-    return move;
+    return false;
 }
 
 }  // namespace
 
 void Solver::Reset() {
-    nodes_.clear();
-    nodes_.shrink_to_fit();
-    index_.assign(FIRST_INDEX, 0);
-    index_.shrink_to_fit();
-    indexBits_ = FIRST_INDEX_BITS;
-    // Cleared, not assigned: an assigned bucket would keep the capacity of the last search.
-    buckets_.clear();
-    buckets_.resize(BUCKETS);
-    lowestBucket_ = BUCKETS;
-    frontier_ = 0;
+    store_.Reset(coder_.Bytes());
+    frontier_.Reset(BUCKETS);
 }
 
-std::size_t Solver::PeakBytes() const {
-    const std::size_t after = nodes_.size() + MAX_MOVES;
-    std::size_t peak = PeakBytesOf(nodes_, MAX_MOVES) + index_.size() * sizeof(std::uint64_t);
-    if (after * 2 > index_.size()) {
-        peak += 2 * index_.size() * sizeof(std::uint64_t);
-    }
-    // Each state goes into a bucket once, and a bucket's capacity is at most twice the most it
-    // ever held: all buckets together hold at most twice the states stored, and three times
-    // while one of them grows.
-    return peak + 3 * after * sizeof(std::uint32_t);
-}
+std::size_t Solver::Bytes() const { return store_.Bytes() + frontier_.Bytes(); }
 
-std::size_t Solver::Bytes() const {
-    std::size_t bytes = nodes_.capacity() * sizeof(Node) + index_.capacity() * sizeof(std::uint64_t);
-    for (const auto& bucket : buckets_) {
-        bytes += bucket.capacity() * sizeof(std::uint32_t);
-    }
-    return bytes;
-}
-
-bool Solver::GrowIndex() {
-    std::vector<std::uint64_t> bigger(index_.size() * 2, 0);
-    ++indexBits_;
-    const std::size_t mask = bigger.size() - 1;
-    for (std::uint64_t entry : index_) {
-        if (entry == 0) {
-            continue;
-        }
-        std::size_t at = Slot(entry >> 32);
-        while (bigger[at] != 0) {
-            at = (at + 1) & mask;
-        }
-        bigger[at] = entry;
-    }
-    index_.swap(bigger);
-    return true;
-}
-
-bool Solver::Insert(const Node& node, std::uint64_t hash, std::uint32_t& index) {
-    // Kept at most half full: a probe mostly meets its own key or an empty slot.
-    if ((nodes_.size() + 1) * 2 > index_.size()) {
-        GrowIndex();
-    }
-    const std::size_t mask = index_.size() - 1;
-    const std::uint64_t tag = hash >> 32;
-    std::size_t at = Slot(tag);
-    // The tag (the hash's upper half) spares a look at the stored key of most other states.
-    for (; index_[at] != 0; at = (at + 1) & mask) {
-        if (index_[at] >> 32 == tag && nodes_[(index_[at] & 0xFFFFFFFFu) - 1].key == node.key) {
-            return false;
-        }
-    }
-    index = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(node);
-    index_[at] = tag << 32 | (index + 1);
-    return true;
-}
-
-void Solver::Push(std::uint32_t node, int priority) {
-    buckets_[priority].push_back(node);
-    lowestBucket_ = std::min(lowestBucket_, priority);
-    ++frontier_;
-}
-
-bool Solver::Pop(std::uint32_t& node) {
-    if (frontier_ == 0) {
-        return false;
-    }
-    while (buckets_[lowestBucket_].empty()) {
-        ++lowestBucket_;
-    }
-    // Last in, first out among equals: the search follows one line down before it widens.
-    node = buckets_[lowestBucket_].back();
-    buckets_[lowestBucket_].pop_back();
-    --frontier_;
-    return true;
-}
+std::size_t Solver::PeakBytes() const { return store_.PeakBytes(MAX_MOVES) + frontier_.PeakBytes(MAX_MOVES); }
 
 BudgetLimits LimitsOf(const SolveOptions& options) {
     return BudgetLimits{options.maxStates, options.maxSeconds, options.maxBytes};
@@ -405,8 +283,9 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         result.line = rootLine;
         return result;
     }
+    coder_.Init(root);
 
-    std::uint32_t won = NO_NODE;
+    std::uint32_t won = NO_STATE;
     bool stopped = false;
     // The states stored so far that the budget has been told of.
     std::uint64_t counted = 0;
@@ -414,36 +293,52 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
     try {
         Reset();
         std::uint32_t index = 0;
-        Insert(Node{root.key, NO_NODE, NO_CARD, 0, NO_PLACE}, HashOfKey(root.key), index);
-        Push(index, Priority(root, order));
+        PackedKey key;
+        coder_.Encode(root, key);
+        store_.Insert(key, HashOfPacked(key), NO_STATE, index);
+        frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
+        StubbornSet stubborn;
         std::uint32_t current = 0;
-        while (won == NO_NODE && Pop(current)) {
+        while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the
             // memory this expansion may need.
-            stopped = !budget.Spend(nodes_.size() - counted) || !holding.Hold(PeakBytes());
-            counted = nodes_.size();
+            stopped = !budget.Spend(store_.Size() - counted) || !holding.Hold(PeakBytes());
+            counted = store_.Size();
             if (stopped) {
                 break;
             }
             Board board;
-            DecodeBoard(nodes_[current].key, root, board);
-            const int count = Generate(board, options, moves);
-            for (int i = 0; i < count && won == NO_NODE; ++i) {
+            PackedKey parentKey;
+            store_.Key(current, parentKey);
+            coder_.Decode(parentKey, board);
+            int count = Generate(board, options, moves);
+            if (r.partialOrder) {
+                // Reduction (d).
+                stubborn.Find(board, options.movable);
+                int kept = 0;
+                for (int i = 0; i < count; ++i) {
+                    if (stubborn.Holds(board, moves[i])) {
+                        moves[kept++] = moves[i];
+                    }
+                }
+                count = kept;
+            }
+            for (int i = 0; i < count && won == NO_STATE; ++i) {
                 Board child = board;
-                const std::uint8_t target = TargetOf(board, moves[i]);
                 ApplyMove(child, moves[i]);
                 if (r.autoPlay) {
                     PlaySafeCards(child, nullptr);
                 }
-                const Node node{child.key, current, moves[i].card, target, moves[i].place};
-                if (!Insert(node, HashOfKey(child.key), index)) {
+                key = parentKey;
+                coder_.EncodeChild(board, child, moves[i], key);
+                if (!store_.Insert(key, HashOfPacked(key), current, index)) {
                     continue;
                 }
                 if (IsWon(child)) {
                     won = index;
                 } else {
-                    Push(index, Priority(child, order));
+                    frontier_.Push(index, Priority(child, order));
                 }
             }
         }
@@ -453,10 +348,10 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         budget.Halt(Stop::BYTES);
         stopped = true;
     }
-    budget.Spend(nodes_.size() - counted);
-    result.states = nodes_.size();
+    budget.Spend(store_.Size() - counted);
+    result.states = store_.Size();
     result.bytes = Bytes();
-    if (won == NO_NODE) {
+    if (won == NO_STATE) {
         result.verdict = stopped ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
         result.limit = stopped ? budget.Reason() : Stop::NONE;
         return result;
@@ -464,7 +359,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
 
     // The line, from the root to the won state, played again on the position's own columns.
     std::vector<std::uint32_t> path;
-    for (std::uint32_t n = won; nodes_[n].parent != NO_NODE; n = nodes_[n].parent) {
+    for (std::uint32_t n = won; store_.Parent(n) != NO_STATE; n = store_.Parent(n)) {
         path.push_back(n);
     }
     Board board = start;
@@ -473,7 +368,14 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         ApplyMove(board, move);
     }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const BoardMove move = MoveOnBoard(board, nodes_[*it]);
+        PackedKey child;
+        store_.Key(*it, child);
+        BoardMove move;
+        if (!MoveBetween(board, child, options, coder_, move)) {
+            // Never so: every stored state was reached by a move the generator makes. A line
+            // cut short fails the replay that every winning line goes through.
+            break;
+        }
         ApplyMove(board, move);
         result.line.push_back(move);
         if (r.autoPlay) {

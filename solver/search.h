@@ -4,6 +4,9 @@
 #include "rules/position.h"
 #include "solver/board.h"
 #include "solver/budget.h"
+#include "solver/frontier.h"
+#include "solver/packed_key.h"
+#include "solver/state_store.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,6 +20,9 @@ struct Reductions {
     bool autoPlay = true;       // a card no other card could ever need goes up at once
     bool noLowTakeBack = true;  // a foundation of m or m + 1 cards never gives a card back
     bool noLoneToEmpty = true;  // the only card of a column never moves to an empty one
+    // Only the moves of a stubborn set (stubborn_set.h). Off by default: on deals it stores
+    // 2 to 4 % fewer states at ten times the cost a state (docs/winnability.md).
+    bool partialOrder = false;
 };
 
 struct SolveOptions {
@@ -53,16 +59,6 @@ public:
     SolveResult Solve(const Position& from, const SolveOptions& options);
     SolveResult Solve(const Position& from, const SolveOptions& options, Budget& budget);
 
-    // A stored state: its key, the state it was reached from, and the move that did it,
-    // named by cards (the card, and what it went onto), since a key keeps no column order.
-    struct Node {
-        StateKey key;
-        std::uint32_t parent;
-        Card card;
-        std::uint8_t target;  // a card 0..51, COLUMN_BASE + column, or ON_FOUNDATION
-        std::uint8_t place;   // the foundation place an ace took, when places count
-    };
-
 private:
     // The search under the options' rules, within the budget: a first look in one order,
     // then the main order.
@@ -70,25 +66,15 @@ private:
     // One search, expanding in the order given (search.cpp, Priority).
     SolveResult SearchInOrder(const Position& from, const SolveOptions& options, Budget& budget,
                               int order);
-    bool Insert(const Node& node, std::uint64_t hash, std::uint32_t& index);
-    bool GrowIndex();
-    void Push(std::uint32_t node, int priority);
-    bool Pop(std::uint32_t& node);
     void Reset();
     std::size_t Bytes() const;
     // Bytes() and the most that storing the states of one more expansion may add at once (a
     // table that grows holds its old block beside the new one while it copies).
     std::size_t PeakBytes() const;
 
-    std::vector<Node> nodes_;
-    // The slot of a hash tag: its top bits, so the table can double from the tags alone.
-    std::size_t Slot(std::uint64_t tag) const { return static_cast<std::size_t>(tag >> (32 - indexBits_)); }
-
-    // Open addressing over nodes_: 0 empty, else the upper half of the state's hash above
-    // node + 1.
-    std::vector<std::uint64_t> index_;
-    int indexBits_ = 0;
-    std::vector<std::vector<std::uint32_t>> buckets_;
-    int lowestBucket_ = 0;
-    std::size_t frontier_ = 0;
+    // The states stored, each with the state it was reached from (the move between them is
+    // found again for the winning line alone), and those waiting to be expanded.
+    KeyCoder coder_;
+    StateStore store_;
+    Frontier frontier_;
 };

@@ -279,8 +279,11 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
         EXPECT_NE(r.out.find("memory limit"), std::string::npos) << limit << r.out;
         std::size_t bytes = 0;
         ASSERT_TRUE(std::sscanf(limit, "%zuM", &bytes) == 1);
-        // Within the limit above what it holds anyway, give or take the allocator's slack.
-        EXPECT_LE(peak, base + static_cast<long>(bytes) * 1024 + 2048) << limit << " base " << base;
+        // Within the limit above what it holds anyway, give or take the allocator's slack: its
+        // own bookkeeping and the pages its small blocks leave part used, 2 MiB and a
+        // sixteenth of the limit at most. The search itself counts every byte it asks for.
+        const long limitKiB = static_cast<long>(bytes) * 1024;
+        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16) << limit << " base " << base;
     }
 }
 

@@ -13,6 +13,7 @@ Reductions Plain() {
     r.autoPlay = false;
     r.noLowTakeBack = false;
     r.noLoneToEmpty = false;
+    r.partialOrder = false;
     return r;
 }
 
@@ -33,7 +34,15 @@ std::vector<ReductionCase> Cases() {
     cases.push_back({"autoPlay", with(&Reductions::autoPlay)});
     cases.push_back({"noLowTakeBack", with(&Reductions::noLowTakeBack)});
     cases.push_back({"noLoneToEmpty", with(&Reductions::noLoneToEmpty)});
-    cases.push_back({"all", Reductions{}});
+    cases.push_back({"partialOrder", with(&Reductions::partialOrder)});
+    Reductions all;
+    all.partialOrder = true;
+    cases.push_back({"all", all});
+    Reductions symmetriesAndOrder = Plain();
+    symmetriesAndOrder.sameColumns = true;
+    symmetriesAndOrder.samePlaces = true;
+    symmetriesAndOrder.partialOrder = true;
+    cases.push_back({"sameColumns, samePlaces and partialOrder", symmetriesAndOrder});
     return cases;
 }
 
@@ -41,6 +50,9 @@ struct Tally {
     int won = 0;
     int lost = 0;
     int onlyWithTakeBack = 0;
+    // States stored on the lost positions: by the plain search, and by each case.
+    std::uint64_t plainStates = 0;
+    std::vector<std::uint64_t> reducedStates;
 };
 
 // One sample: the plain verdict of each position with and without take-back, and every
@@ -50,6 +62,7 @@ Tally CompareOnSample(unsigned seed, int positions, int rankCount, int columnCou
     Solver solver;
     const std::vector<ReductionCase> cases = Cases();
     Tally tally;
+    tally.reducedStates.assign(cases.size(), 0);
     for (int i = 0; i < positions; ++i) {
         const Position start = RandomSmallPosition(random, rankCount, columnCount);
         Verdict withoutTakeBack = Verdict::UNDECIDED;
@@ -73,7 +86,11 @@ Tally CompareOnSample(unsigned seed, int positions, int rankCount, int columnCou
                        withoutTakeBack == Verdict::NOT_WINNABLE) {
                 ++tally.onlyWithTakeBack;
             }
-            for (const ReductionCase& c : cases) {
+            if (plain.verdict == Verdict::NOT_WINNABLE) {
+                tally.plainStates += plain.states;
+            }
+            for (std::size_t k = 0; k < cases.size(); ++k) {
+                const ReductionCase& c = cases[k];
                 options.reductions = c.reductions;
                 const SolveResult reduced = solver.Solve(start, options);
                 EXPECT_EQ(reduced.verdict, plain.verdict)
@@ -83,6 +100,7 @@ Tally CompareOnSample(unsigned seed, int positions, int rankCount, int columnCou
                 // on the order, not on the space.)
                 if (plain.verdict == Verdict::NOT_WINNABLE) {
                     EXPECT_LE(reduced.states, plain.states) << c.name << ", position " << i;
+                    tally.reducedStates[k] += reduced.states;
                 }
                 if (reduced.verdict == Verdict::WINNABLE) {
                     EXPECT_TRUE(LineWins(start, reduced, movable, rankCount))
@@ -104,11 +122,21 @@ TEST(Reductions, AgreeWithThePlainSearchOnSmallGames) {
     };
     const Sample samples[] = {{3, 150, 4, 3}, {4, 60, 5, 3}, {5, 60, 4, 4}};
     Tally total;
+    total.reducedStates.assign(Cases().size(), 0);
     for (const Sample& s : samples) {
         const Tally tally = CompareOnSample(s.seed, s.positions, s.ranks, s.columns);
         total.won += tally.won;
         total.lost += tally.lost;
         total.onlyWithTakeBack += tally.onlyWithTakeBack;
+        total.plainStates += tally.plainStates;
+        for (std::size_t k = 0; k < tally.reducedStates.size(); ++k) {
+            total.reducedStates[k] += tally.reducedStates[k];
+        }
+    }
+    // Each reduction leaves out states somewhere: one that kept every move would pass the
+    // comparison above and reduce nothing.
+    for (std::size_t k = 0; k < Cases().size(); ++k) {
+        EXPECT_LT(total.reducedStates[k], total.plainStates) << Cases()[k].name;
     }
     // The samples must hold both verdicts, and positions that only take-back wins.
     EXPECT_GT(total.won, 100);
