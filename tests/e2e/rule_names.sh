@@ -19,7 +19,8 @@ for file in "${files[@]}"; do
 done
 # The rule is named in the places that describe the rules.
 for file in README.md docs/tollvane.6 resources/tollvane.hlp resources/invalid.tollvane.tollvane.metainfo.xml; do
-    sed 's/&amp;/\&/g' "$source_dir/$file" | grep -q 'Lane & Row' ||
+    # grep reads to the end (no -q): a grep that quit early would fail sed with SIGPIPE.
+    sed 's/&amp;/\&/g' "$source_dir/$file" | grep 'Lane & Row' >/dev/null ||
         { echo "FAIL: $file does not name Lane & Row"; status=1; }
 done
 ((status == 0)) && echo "PASS: Lane & Row in ${#files[@]} files a person reads"
