@@ -33,15 +33,26 @@ open_dialog() {
     sleep 0.3
     echo "$dialog"
 }
+# tab_shot WINDOW NAME BEFORE: Tab, then screenshots until the window no longer looks as
+# BEFORE (a signature), three seconds at most on a busy machine; prints the last signature.
+tab_shot() {
+    local sig
+    xdotool key Tab
+    for _ in $(seq 30); do
+        sleep 0.1
+        sig=$(shot "$1" "$2")
+        [[ -n $sig && $sig != "$3" ]] && break
+    done
+    echo "$sig"
+}
 # tab_round WINDOW NAME PRESSES: a screenshot after each of that many Tab presses; every one
 # must differ from every other, as the focus mark moves on.
 tab_round() {
     local window=$1 name=$2 presses=$3 i sig
     local -A seen=()
+    sig=$(shot "$window" "$name")
     for ((i = 1; i <= presses; ++i)); do
-        xdotool key Tab
-        sleep 0.3
-        sig=$(shot "$window" "$name-tab$i")
+        sig=$(tab_shot "$window" "$name-tab$i" "$sig")
         [[ -n $sig ]] || fail "no screenshot of $name"
         [[ -z ${seen[$sig]:-} ]] ||
             fail "$name looks the same after Tab $i as after Tab ${seen[$sig]}: no focus mark moved"
@@ -88,9 +99,8 @@ stays_open "$dialog" "the Save dialog" Return Escape
 xdotool key Tab
 sleep 0.3
 on_ok=$(shot "$dialog" name-ok)
-xdotool key Tab
-sleep 0.3
-[[ $(shot "$dialog" name-cancel) != "$on_ok" ]] || fail "the name dialog looks the same on OK and on Cancel"
+[[ $(tab_shot "$dialog" name-cancel "$on_ok") != "$on_ok" ]] ||
+    fail "the name dialog looks the same on OK and on Cancel"
 xdotool key space
 wait_gone "$dialog" || fail "Cancel did not end the Save dialog"
 echo "About and the name dialog show where the focus is"
