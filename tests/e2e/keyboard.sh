@@ -88,12 +88,12 @@ stays_open "$dialog" "the Variations dialog" Return Escape
 xdotool key alt+c
 wait_gone "$dialog" || fail "Cancel did not end the Variations dialog"
 
-# About: its one button keeps the focus; Tab leaves it marked as it was.
+# About: OK is its one stop and keeps the focus through Tab.
 dialog=$(open_dialog i a "the About box")
 marked_from_start "$dialog" about "the About box"
 
-# The name dialog: from the name to OK, Cancel and back (the caret of the name blinks, so
-# only the two buttons are compared).
+# The name dialog: from the name to OK, then to Cancel (the name's caret blinks, so only the
+# two buttons are compared).
 dialog=$(open_dialog g s "the Save dialog")
 stays_open "$dialog" "the Save dialog" Return Escape
 xdotool key Tab
