@@ -39,7 +39,7 @@ done
 desktop-file-validate /usr/share/applications/tollvane.desktop || fail "desktop entry not valid"
 appstreamcli validate /usr/share/metainfo/invalid.tollvane.tollvane.metainfo.xml ||
     fail "AppStream metadata not valid"
-for size in 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/tollvane.png
     [[ $(identify -format '%wx%h' "$icon" 2>/dev/null) == "${size}x$size" ]] ||
         fail "$icon is missing or not $size pixels square"

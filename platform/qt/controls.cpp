@@ -302,8 +302,10 @@ void FocusChild(HWND child) {
     qtbackend::NativeChild* native = qtbackend::FindChild(child);
     if (!native)
         return;
-    if (qtbackend::NativeTopLevel* parent = qtbackend::FindTopLevel(native->parent))
+    if (qtbackend::NativeTopLevel* parent = qtbackend::FindTopLevel(native->parent)) {
         parent->focusTarget = native->widget;
+        qtbackend::ShowFocusMarks(parent->window);
+    }
     native->widget->setFocus(Qt::OtherFocusReason);
 }
 

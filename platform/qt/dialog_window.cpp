@@ -21,6 +21,18 @@ void SetHandle(QObject* widget, HWND hwnd) {
     widget->setProperty(handleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)));
 }
 
+// Qt marks the focused control only in a window where the focus last moved by a key that Qt
+// handled itself (Tab in its own focus chain, a mnemonic). Here the core moves the focus,
+// after the key and with no key in hand, so Qt never marked the window and the styles left
+// the mark out: a dialog shows it always, as the classic dialogs do.
+void ShowFocusMarks(QWidget* window) {
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focused = window->focusWidget())
+            focused->update();
+    }
+}
+
 DialogWindow::DialogWindow(NativeTopLevel* topLevel, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

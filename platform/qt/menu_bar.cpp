@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace qtbackend {
 
@@ -67,6 +68,15 @@ void BuildMenuBar(NativeTopLevel* topLevel) {
     bar->setNativeMenuBar(false);
     AddItems(topLevel, bar, *topLevel->record->menu);
     topLevel->menuBar = bar;
+    // F10 is the system key: it opens the menu bar at its first menu (Alt and the mnemonics
+    // are Qt's own already). Qt can highlight a menu without opening it only on an Alt of its
+    // own, so the first menu drops down, as it does on the system key and Down.
+    auto* systemKey = new QShortcut(QKeySequence(Qt::Key_F10), topLevel->window);
+    QObject::connect(systemKey, &QShortcut::activated, bar, [bar] {
+        const QList<QAction*> menus = bar->actions();
+        if (!menus.isEmpty() && menus.first()->isEnabled())
+            bar->setActiveAction(menus.first());
+    });
 }
 
 }  // namespace qtbackend

@@ -98,6 +98,10 @@ std::string ToText(const QString& text);
 // the mending of an empty one is for X alone.
 void ShowExactTitle(QWidget* window, const QString& title);
 
+// Has the styles draw the focused control's mark in this window (a dotted frame or a ring),
+// whether or not the focus came there by a key Qt handled itself.
+void ShowFocusMarks(QWidget* window);
+
 // An embedded icon as a picture; a null icon when the data is not a plausible PNG file.
 QIcon IconFrom(const unsigned char* data, std::size_t size);
 

@@ -19,46 +19,10 @@ shot() { import -window root "$work/$1.png"; }
 
 # --- openbox on a screen of the size where the faults were seen.
 start_xvfb 1024x768
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+start_openbox
 
-start_game
+start_game_dealt
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tollvane$' | head -n1)
-[[ -n $main ]] || fail "no window called Tollvane appeared"
-sleep 3.5  # the logo's three seconds, then the first deal
-xdotool windowactivate --sync "$main" 2>/dev/null || true
-
-# The top-level window of the program that is modal over the main window and visible now.
-transient() {
-    local w
-    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-        if xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; then
-            echo "$w"
-            return
-        fi
-    done
-}
-wait_transient() {
-    local w
-    for _ in $(seq 50); do
-        w=$(transient)
-        [[ -n $w ]] && { echo "$w"; return; }
-        sleep 0.1
-    done
-}
-wait_gone() {  # window
-    for _ in $(seq 50); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.1
-    done
-    return 1
-}
 # An ordinary dialog window, which the window manager lets the person close from its frame
 # (whether openbox also offers to minimise it is openbox's choice), and nothing to maximise.
 framed_as_dialog() {  # window what

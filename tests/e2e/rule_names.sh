@@ -17,9 +17,9 @@ for file in "${files[@]}"; do
         status=1
     fi
 done
-# The rule is named in the places that describe the rules.
+# The rule is named in the places that describe the rules. grep reads to the end (no -q):
+# quitting at the first match would cut sed off, and pipefail would count that as a miss.
 for file in README.md docs/tollvane.6 resources/tollvane.hlp resources/invalid.tollvane.tollvane.metainfo.xml; do
-    # grep reads to the end (no -q): a grep that quit early would fail sed with SIGPIPE.
     sed 's/&amp;/\&/g' "$source_dir/$file" | grep 'Lane & Row' >/dev/null ||
         { echo "FAIL: $file does not name Lane & Row"; status=1; }
 done

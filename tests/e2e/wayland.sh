@@ -5,6 +5,13 @@
 # the game is driven through its accessibility tree, which also tells how its windows and
 # controls are reported. Screenshots come from weston's screenshooter.
 #
+# Where a window goes is the compositor's choice on Wayland: the game cannot place its
+# dialogs. What it can do is name the game as each dialog's parent before the dialog is
+# first shown, so that a compositor that puts a dialog over its parent can; the protocol
+# log tells that it did. Weston's desktop shell (10) places every new window
+# at a place of its own within the screen, parent or not, so the screenshots show the
+# dialogs on the screen, but not necessarily over the game.
+#
 # Usage: wayland.sh <tollvane program> [folder to keep screenshots in]
 set -uo pipefail
 
@@ -48,8 +55,8 @@ mkdir -p "$work/config" "$work/run"
 (
     cd "$work/run" || exit 1
     XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=wayland QT_IM_MODULE=none \
-        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 exec "$program"
-) >"$work/game.log" 2>&1 &
+        QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 WAYLAND_DEBUG=client exec "$program"
+) >"$work/game.log" 2>"$work/protocol.log" &
 game_pid=$!
 
 drive() { "$python" "$here/drive_by_accessibility.py" "$@" || fail "driving the game: $*"; }
@@ -71,5 +78,15 @@ wait "$game_pid"
 status=$?
 game_pid=
 ((status == 0)) || fail "the game ended with $status"
+# The protocol log holds the program's own messages too, among the requests and events.
+grep -v '^\[' "$work/protocol.log" >>"$work/game.log"
 grep -i 'xcb\|x11' "$work/game.log" && fail "the game touched X11 on Wayland"
-echo "PASS: the game on Wayland: Variations and a message box over it, Game > Exit with 0"
+"$python" "$here/transient_parents.py" "$work/protocol.log" >"$work/parents"
+for title in "Game Variations" "Load Game from File" "ERROR"; do
+    grep -q "^$title	" "$work/parents" || fail "no window titled $title: $(cat "$work/parents")"
+    grep "^$title	" "$work/parents" | grep -qv "	Tollvane	early$" &&
+        fail "$title was not shown as the game's own: $(cat "$work/parents")"
+done
+grep -q "^Tollvane	-	-$" "$work/parents" || fail "the game's window has a parent: $(cat "$work/parents")"
+echo "every dialog and message box named the game as its parent before it was shown"
+echo "PASS: the game on Wayland: Variations and a message box of its own, Game > Exit with 0"

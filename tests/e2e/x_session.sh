@@ -58,6 +58,43 @@ start_xvfb() {
     export DISPLAY=:$(head -n1 "$work/display")
 }
 
+# Starts openbox on $DISPLAY and waits until it manages the screen; sets wm_pid.
+start_openbox() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start"
+}
+
+# The top-level window of the program that is modal over the main window and visible now.
+transient() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        if xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -q 'window id'; then
+            echo "$w"
+            return
+        fi
+    done
+}
+wait_transient() {
+    local w
+    for _ in $(seq 50); do
+        w=$(transient)
+        [[ -n $w ]] && { echo "$w"; return; }
+        sleep 0.1
+    done
+}
+wait_gone() {  # window
+    for _ in $(seq 50); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Starts $program with a settings folder of its own that starts empty; sets game_pid.
 start_game() {
     mkdir -p "$work/config" "$work/run"
@@ -66,6 +103,15 @@ start_game() {
         XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb exec "$program"
     ) >"$work/game.log" 2>&1 &
     game_pid=$!
+}
+
+# Starts the game and waits for its first deal, past the logo; sets main to its window.
+start_game_dealt() {
+    start_game
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tollvane$' | head -n1)
+    [[ -n $main ]] || fail "no window called Tollvane appeared"
+    sleep 3.5  # the logo's three seconds, then the first deal
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
 }
 
 # program_ended PID TENTHS: whether the program has ended within that many tenths of a second.

@@ -138,6 +138,17 @@ using backend::ChildKind;
 
 HWND Handle(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
 
+// A menu of the bar with one item in it.
+backend::MenuItem Popup(const char* text, UINT id, const char* itemText) {
+    backend::MenuItem popup;
+    popup.popup = true;
+    popup.text = text;
+    popup.items.resize(1);
+    popup.items[0].id = id;
+    popup.items[0].text = itemText;
+    return popup;
+}
+
 class QtBackendTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -353,6 +364,47 @@ TEST_F(QtBackendTest, TabAndTheArrowsOnRadioButtonsAreTheCores) {
     }
 }
 
+// The core moves the focus itself, after the key: the control it gives the focus must show
+// its mark all the same, whichever kind it is, and a click with the mouse does not hide it.
+TEST_F(QtBackendTest, TheFocusedControlShowsItsFocusMark) {
+    HWND main = MakeMain(300, 200);
+    HWND dialog = MakeDialog(main, 220, 150);
+    backend::ChildWindow& first = AddChild(dialog, ChildKind::RadioButton, "&One", {10, 10, 150, 30});
+    first.checked = true;
+    Native().ChildChanged(first.hwnd);
+    const std::vector<HWND> order = {
+        first.hwnd,
+        AddChild(dialog, ChildKind::RadioButton, "&Two", {10, 32, 150, 52}).hwnd,
+        AddChild(dialog, ChildKind::CheckBox, "&Movable", {10, 54, 150, 74}).hwnd,
+        AddChild(dialog, ChildKind::PushButton, "&New", {10, 110, 70, 134}).hwnd,
+        AddChild(dialog, ChildKind::PushButton, "&Cancel", {80, 110, 140, 134}).hwnd,
+    };
+    Show(main);
+    Show(dialog);
+    QWidget* window = Widget(dialog);
+    const auto shown = [window] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto focusOn = [](HWND control) {
+        Native().FocusChild(control);
+        Deliver();
+        EXPECT_TRUE(Widget(control)->hasFocus());
+    };
+    // Each control looks different focused than when another one has the focus.
+    std::vector<QImage> looks;
+    for (HWND control : order) {
+        focusOn(control);
+        looks.push_back(shown());
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        for (std::size_t j = i + 1; j < looks.size(); ++j)
+            EXPECT_TRUE(looks[i] != looks[j]) << "focus on control " << i << " and on " << j << " look the same";
+    }
+    // A click elsewhere, then the focus given back by the core: the mark is there again.
+    QTest::mouseClick(Widget(order[3]), Qt::LeftButton);
+    Deliver();
+    focusOn(order[1]);
+    EXPECT_TRUE(shown() == looks[1]);
+}
+
 // A main window may be sized down only to the client area its record allows, menu bar on top.
 TEST_F(QtBackendTest, AMainWindowKeepsItsSmallestClientArea) {
     std::vector<backend::MenuItem> menu(1);
@@ -492,16 +544,35 @@ TEST_F(QtBackendTest, TheMenuBarMirrorsTheRecordAndReportsChoices) {
     EXPECT_EQ(chosen[0].a, 105);
 }
 
+// F10 opens the menu bar at its first menu, as the system key does; from there the keyboard
+// chooses an item as the mouse would.
+TEST_F(QtBackendTest, F10OpensTheMenuBarAtItsFirstMenu) {
+    const std::vector<backend::MenuItem> menu = {Popup("&Game", 101, "&New"), Popup("&Information", 301, "&Help")};
+    HWND main = MakeMain(300, 200, &menu);
+    Show(main);
+    QWidget* window = Widget(main);
+    QApplication::setActiveWindow(window);  // no window manager activates it offscreen
+    QMenuBar* bar = qtbackend::FindTopLevel(main)->menuBar;
+    ASSERT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyClick(window, Qt::Key_F10);
+    QAction* game = bar->actions().at(0);
+    ASSERT_EQ(bar->activeAction(), game);
+    ASSERT_TRUE(game->menu()->isVisible());
+    QTest::keyClick(game->menu(), Qt::Key_Down);
+    QTest::keyClick(game->menu(), Qt::Key_Return);
+    Deliver();
+    const std::vector<Call> chosen = CallsOf("menu");
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].a, 101);
+    EXPECT_FALSE(game->menu()->isVisible());
+}
+
 // Client coordinates below the menu bar; the status line lets the mouse through; a double
 // click, which Qt gives a widget in place of the second press, counts as a press, for the
 // core makes double clicks itself; only the left button counts.
 TEST_F(QtBackendTest, TheMouseIsReportedInClientCoordinatesThroughTheStatusLine) {
-    std::vector<backend::MenuItem> menu(1);
-    menu[0].popup = true;
-    menu[0].text = "&Game";
-    menu[0].items.resize(1);
-    menu[0].items[0].id = 101;
-    menu[0].items[0].text = "&New";
+    const std::vector<backend::MenuItem> menu = {Popup("&Game", 101, "&New")};
     HWND main = MakeMain(300, 200, &menu);
     backend::ChildWindow& status = AddChild(main, ChildKind::Text, "Score: 0 ", {0, 180, 300, 200});
     status.border = true;

@@ -6,6 +6,7 @@
 #include "glyphs.h"
 #include "suits.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -136,7 +137,56 @@ Canvas DrawLogo() {
     return logo;
 }
 
+namespace {
+
+// Menus and panels show the icon at 16 to 32 pixels, where the big drawing's lattice, rank
+// and corner suit would melt into grey: the same two cards, drawn anew with one-pixel
+// strokes, a plain or coarsely latticed back and one spade as large as the face allows.
+Canvas DrawSmallIcon(int size) {
+    const auto at = [size](int length64) { return (length64 * size + 32) / 64; };
+    Canvas icon(size, size, CLEAR);
+    Canvas back(at(36), at(50), RED);
+    back.FrameRect(0, 0, back.width, back.height, BLACK);
+    if (size >= 24) {
+        // A white ring inside the edge and a lattice every third pixel: still a pattern.
+        back.FrameRect(1, 1, back.width - 2, back.height - 2, WHITE);
+        for (int y = 2; y < back.height - 2; ++y) {
+            for (int x = 2; x < back.width - 2; ++x) {
+                if ((x + y) % 3 == 0) back.Set(x, y, WHITE);
+            }
+        }
+    }
+    icon.Draw(back, at(2), 0);
+    Canvas face(size - at(21), size - at(10), WHITE);
+    face.FrameRect(0, 0, face.width, face.height, BLACK);
+    // The ace's index in the corner once there is room for it beside the spade.
+    int top = 2;
+    if (size >= 32) {
+        face.Stamp(RankGlyph(1, 0), 2, 2, BLACK);
+        top = 10;
+    }
+    // At 16 pixels a sampled outline loses the spade's lobes: it is drawn by hand.
+    const Canvas spade = size <= 16 ? FromArt({"...X...",
+                                               "..XXX..",
+                                               ".XXXXX.",
+                                               "XXXXXXX",
+                                               "XXXXXXX",
+                                               "XX.X.XX",
+                                               "...X...",
+                                               "..XXX.."})
+                                    : SuitShape(SPADES, face.width - 4,
+                                                std::min(face.height - top - 2, (face.width - 4) * 5 / 4));
+    face.Stamp(spade, (face.width - spade.width) / 2, top + (face.height - top - 2 - spade.height) / 2, BLACK);
+    icon.Draw(face, size - face.width, size - face.height);
+    return icon;
+}
+
+}  // namespace
+
 Canvas DrawIcon(int size) {
+    if (size < 48) {
+        return DrawSmallIcon(size);
+    }
     // Every length is that of the 64-pixel icon, taken to this size; the strokes and the
     // lattice of the back grow by whole pixels and the hand-drawn rank and suit by whole
     // multiples, so every size is drawn sharp rather than resampled.
