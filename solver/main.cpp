@@ -1,6 +1,7 @@
 // tollvane-solve: says whether a deal or a saved game can still be won, and how.
 #include "rules/position.h"
 #include "rules/variation.h"
+#include "solver/portfolio.h"
 #include "solver/replay.h"
 #include "solver/search.h"
 #include "solver/sources.h"
@@ -37,6 +38,7 @@ const char HELP[] =
     "                   the left columns, 4..7 the right ones, 8..11 the foundations\n"
     "  --max-states N   give up (undecided) after N states\n"
     "  --max-seconds S  give up (undecided) after S seconds\n"
+    "  --threads T      searches of one deal side by side (all processors)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed\n"
     "  --jobs J         threads for --table (all processors)\n"
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
@@ -56,6 +58,7 @@ struct Arguments {
     long long first = -1;
     long long last = -1;
     long long jobs = -1;
+    long long threads = -1;
     long long maxStates = 0;
     double maxSeconds = 0;
     std::string file;
@@ -102,6 +105,7 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         {"--seed", &a.seed, 0, 65535},       {"--rule", &a.rule, 0, 2},
         {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
         {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
+        {"--threads", &a.threads, 1, 1024},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -148,8 +152,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     }
     const bool hasFile = !a.file.empty();
     if (a.table) {
-        if (hasFile || a.seed >= 0 || a.moves) {
-            return "--table goes with --rule and a range, not with a seed, a file or --moves";
+        if (hasFile || a.seed >= 0 || a.moves || a.threads >= 0) {
+            return "--table goes with --rule and a range, not with a seed, a file, --moves or --threads";
         }
         if (a.rule < 0) {
             return "--table needs --rule";
@@ -179,10 +183,11 @@ std::string Parse(int argc, char** argv, Arguments& a) {
 int SolveOne(const Position& start, bool movable, const Arguments& a) {
     SolveOptions options;
     options.movable = movable;
-    options.maxStates = static_cast<std::uint64_t>(a.maxStates);
-    options.maxSeconds = a.maxSeconds;
-    Solver solver;
-    const SolveResult result = SolveInStages(solver, start, options);
+    PortfolioLimits limits;
+    limits.maxStates = static_cast<std::uint64_t>(a.maxStates);
+    limits.maxSeconds = a.maxSeconds;
+    limits.threads = a.threads > 0 ? static_cast<unsigned>(a.threads) : std::thread::hardware_concurrency();
+    const SolveResult result = SolvePortfolio(start, options, limits);
     if (result.verdict == Verdict::NOT_WINNABLE) {
         std::printf("not winnable\n");
         return EXIT_NOT_WINNABLE;

@@ -269,6 +269,11 @@ BoardMove MoveOnBoard(const Board& board, const Solver::Node& node) {
 
 }  // namespace
 
+int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves) {
+    static_assert(MAX_MOVES <= MAX_BOARD_MOVES);
+    return Generate(board, options, moves);
+}
+
 void Solver::Reset() {
     nodes_.clear();
     nodes_.shrink_to_fit();
@@ -449,7 +454,9 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
                 stopped = true;
                 break;
             }
-            if (deadline != 0 && (++expanded & 255) == 0 && Now() > deadline) {
+            if ((++expanded & 255) == 0 &&
+                ((deadline != 0 && Now() > deadline) ||
+                 (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)))) {
                 stopped = true;
                 break;
             }

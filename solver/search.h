@@ -4,6 +4,7 @@
 #include "rules/position.h"
 #include "solver/board.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -23,11 +24,18 @@ struct SolveOptions {
     Reductions reductions;
     std::uint64_t maxStates = 0;  // 0: no limit
     double maxSeconds = 0;        // 0: no limit
+    // Set by another thread when the answer is known elsewhere: the search stops, undecided.
+    const std::atomic<bool>* stop = nullptr;
     // Smaller games of the same family, for tests: only the cards of lower ranks take part,
     // and only the first columns are used.
     int ranks = RANK_COUNT;
     int columns = COLUMN_COUNT;
 };
+
+// The moves of a board that the reductions leave, into moves (room for MAX_BOARD_MOVES), for
+// other searches over the same space; their number.
+constexpr int MAX_BOARD_MOVES = 160;
+int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves);
 
 enum class Verdict { WINNABLE, NOT_WINNABLE, UNDECIDED };
 

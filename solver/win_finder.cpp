@@ -172,6 +172,10 @@ public:
         if (options_.maxSeconds > 0 && (result.expanded & 255) == 0 && Clock::now() > deadline_) {
             outOfTime_ = true;
         }
+        if (options_.stop != nullptr && (result.expanded & 255) == 0 &&
+            options_.stop->load(std::memory_order_relaxed)) {
+            outOfTime_ = true;
+        }
         if (outOfTime_) {
             return false;
         }
@@ -333,6 +337,8 @@ bool Greedy(const Board& start, const Board& root, const FinderWeights& weights,
 }
 
 }  // namespace
+
+int ScoreOf(const Board& board, const FinderWeights& weights) { return Score(board, weights); }
 
 FinderResult FindWin(const Position& from, const FinderOptions& options) {
     FinderResult result;

@@ -5,6 +5,7 @@
 #include "rules/position.h"
 #include "solver/board.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct FinderOptions {
     std::vector<FinderRun> runs = {{{1, 3, 1, 2, 1}, 200}, {{1, 3, 1, 2, 1}, 2000}, {{1, 3, 1, 2, 1}, 20000}};
     std::uint64_t maxExpanded = 200000;  // positions whose moves were tried, in all
     double maxSeconds = 0;               // 0: no limit
+    const std::atomic<bool>* stop = nullptr;  // set elsewhere when the answer is known
     // At most this many children of one position in a beam's level before the others'
     // (0: no cap), so that one promising position does not fill the level alone: with one,
     // each kept position first sends its best child on, and only then do seconds come in.
@@ -47,6 +49,9 @@ struct FinderResult {
     std::vector<BoardMove> line;  // in the position's own columns, as the search gives it
     std::uint64_t expanded = 0;
 };
+
+// The score the finder ranks a position by under the weights (lower is nearer the win).
+int ScoreOf(const Board& board, const FinderWeights& weights);
 
 // Looks for a line of legal moves (no card ever taken back from a foundation, so the line
 // holds with take-back too) from the position to the won game. Deterministic.

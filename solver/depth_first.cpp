@@ -1,0 +1,289 @@
+// The depth-first search: one board played forward and taken back, the moves of each position
+// tried from the one that leaves the best-looking position, every position entered once.
+//
+// Completeness of the exact search: a position is entered only when its key is not in the
+// table, and entering stores it; every move the reductions leave is then tried from it before
+// the search steps back past it. A move to a stored position is skipped: that position is on
+// the current line, whose remaining moves will still be tried, or all its moves were tried.
+// So when nothing was ever forgotten, every position reachable in the reduced move graph
+// (the same graph as the best-first search's, search.cpp, which says why the reductions keep
+// the verdict) has been entered when the search runs out of moves, and none of them was won.
+//
+// Once the table forgets, or with hashes alone, a position may be entered twice or never, so
+// running out of moves proves nothing; a line found is a line of legal moves all the same.
+// A forgotten position may also be met again further down its own line: the positions of the
+// current line are then kept in a set of their own, so that the search never walks in a
+// circle.
+#include "solver/depth_first.h"
+
+#include "solver/safe_cards.h"
+#include "solver/seen_table.h"
+#include "solver/win_finder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+constexpr int FIRST_PLATEAU = 4;
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The weighings of the orders, on the win finder's measures (win_finder.h): the first is the
+// beam's own; the second counts the cards off the foundations, the blocking ones and the
+// empty columns for more, the third the blocking and the disordered ones.
+const FinderWeights WEIGHINGS[DEPTH_FIRST_ORDERS] = {
+    {1, 3, 1, 2, 1},
+    {2, 2, 2, 1, 2},
+    {1, 1, 3, 3, 0},
+};
+
+// Plays a move and the safe cards after it onto the line. A card taken back keeps in the
+// line the foundation place it left (the game's replay has no use for it there): an ace
+// that goes up again further down the line may take another place, and taking back to
+// here must put it where it was.
+void Play(Board& board, BoardMove move, bool autoPlay, std::vector<BoardMove>& line) {
+    if (move.from == FOUNDATION_SIDE) {
+        move.place = board.places[SuitOf(move.card)];
+    }
+    ApplyMove(board, move);
+    line.push_back(move);
+    if (autoPlay) {
+        PlaySafeCards(board, &line);
+    }
+}
+
+// Takes the line back to its first `length` moves.
+void TakeBackTo(Board& board, std::vector<BoardMove>& line, std::size_t length) {
+    while (line.size() > length) {
+        const BoardMove& move = line.back();
+        if (move.from == FOUNDATION_SIDE) {
+            ApplyMove(board, BoardMove{move.card, move.to, FOUNDATION_SIDE, move.place});
+        } else {
+            UndoMove(board, move);
+        }
+        line.pop_back();
+    }
+}
+
+template <class Entry>
+class DepthFirst {
+public:
+    explicit DepthFirst(const DepthFirstOptions& options)
+        : options_(options), weighing_(WEIGHINGS[std::clamp(options.order, 0, DEPTH_FIRST_ORDERS - 1)]),
+          seen_(options.tableBytes) {}
+
+    // One pass under the options' plateau, until the deadline (0: none).
+    SolveResult Run(const Position& from, double deadline) {
+        SolveResult result;
+        const SolveOptions& solve = options_.solve;
+        const Reductions& r = solve.reductions;
+        if (!BoardFromPosition(from, solve.ranks, solve.columns, r.sameColumns, r.samePlaces,
+                               board_)) {
+            result.verdict = Verdict::NOT_WINNABLE;
+            return result;
+        }
+        if (r.autoPlay) {
+            PlaySafeCards(board_, &line_);
+        }
+        bool won = IsWon(board_);
+        bool stopped = false;
+        try {
+            if (!won) {
+                seen_.Insert(board_.key, HashOfKey(board_.key));
+                Enter(HashOfKey(board_.key), line_.size(), ScoreOf(board_, weighing_), 0);
+            }
+            while (!won && !frames_.empty()) {
+                Frame& top = frames_.back();
+                if (top.next == top.end) {
+                    Leave();
+                    continue;
+                }
+                const Scored next = waiting_[top.next++];
+                const BoardMove move = next.move;
+                const bool better = next.weight < top.best;
+                const int best = better ? next.weight : top.best;
+                const int flat = better ? 0 : top.flat + 1;
+                if (options_.plateau > 0 && flat > options_.plateau) {
+                    cut_ = true;
+                    continue;
+                }
+                const std::size_t before = line_.size();
+                Play(board_, move, r.autoPlay, line_);
+                if (IsWon(board_)) {
+                    won = true;
+                    break;
+                }
+                const std::uint64_t hash = HashOfKey(board_.key);
+                if (OnLine(hash) || !seen_.Insert(board_.key, hash)) {
+                    TakeBackTo(board_, line_, before);
+                    continue;
+                }
+                ++entered_;
+                if (Spent(deadline)) {
+                    stopped = true;
+                    break;
+                }
+                Enter(hash, before, best, flat);
+            }
+        } catch (const std::bad_alloc&) {
+            stopped = true;
+        }
+        result.states = entered_ + 1;
+        result.bytes = Bytes();
+        if (won) {
+            result.verdict = Verdict::WINNABLE;
+            result.line = line_;
+        }
+        stopped_ = stopped;
+        if (!won && !stopped && !cut_ && options_.exact && !seen_.Forgot()) {
+            result.verdict = Verdict::NOT_WINNABLE;
+        }
+        return result;
+    }
+
+private:
+    // A position on the line, its moves not yet tried in waiting_[next, end), and the length
+    // of the line before the move that reached it.
+    struct Frame {
+        std::uint32_t next;
+        std::uint32_t end;
+        std::size_t reachedAt;
+        std::uint64_t hash;
+        int best;  // the lowest weight of a position on the line up to here
+        int flat;  // moves since the line last reached a lower weight
+    };
+
+    // Opens the board's position: its moves, most helpful first, those to positions already
+    // seen left out.
+    void Enter(std::uint64_t hash, std::size_t reachedAt, int best, int flat) {
+        const SolveOptions& solve = options_.solve;
+        BoardMove moves[MAX_BOARD_MOVES];
+        const int count = GenerateMoves(board_, solve, moves);
+        scored_.clear();
+        const std::size_t length = line_.size();
+        for (int m = 0; m < count; ++m) {
+            Play(board_, moves[m], solve.reductions.autoPlay, line_);
+            // A win goes first whatever its weight.
+            const int weight = IsWon(board_) ? -1000000 : ScoreOf(board_, weighing_);
+            const bool seen = seen_.Contains(board_.key, HashOfKey(board_.key));
+            TakeBackTo(board_, line_, length);
+            if (!seen) {
+                scored_.push_back({weight, moves[m]});
+            }
+        }
+        std::stable_sort(scored_.begin(), scored_.end(),
+                         [](const Scored& a, const Scored& b) { return a.weight < b.weight; });
+        const auto begin = static_cast<std::uint32_t>(waiting_.size());
+        waiting_.insert(waiting_.end(), scored_.begin(), scored_.end());
+        frames_.push_back(Frame{begin, static_cast<std::uint32_t>(waiting_.size()), reachedAt, hash,
+                                best, flat});
+        if (tracking_) {
+            onLine_.insert(hash);
+        }
+    }
+
+    // Steps back past the position on top of the line: its moves in waiting are all tried,
+    // and the move that reached it is taken back.
+    void Leave() {
+        const Frame top = frames_.back();
+        frames_.pop_back();
+        if (tracking_) {
+            onLine_.erase(top.hash);
+        }
+        waiting_.resize(frames_.empty() ? 0 : frames_.back().end);
+        TakeBackTo(board_, line_, top.reachedAt);
+    }
+
+    bool OnLine(std::uint64_t hash) {
+        if (!tracking_ && seen_.Forgot()) {
+            // From the first forgotten position on, the line's positions are watched apart.
+            tracking_ = true;
+            for (const Frame& f : frames_) {
+                onLine_.insert(f.hash);
+            }
+        }
+        return tracking_ && onLine_.count(hash) != 0;
+    }
+
+    bool Spent(double deadline) const {
+        const SolveOptions& solve = options_.solve;
+        if (solve.maxStates != 0 && entered_ + 1 >= solve.maxStates) {
+            return true;
+        }
+        // The clock and the flag from the first position on, then every 256th.
+        if ((entered_ & 255) != 1) {
+            return false;
+        }
+        return (deadline != 0 && Now() > deadline) ||
+               (solve.stop != nullptr && solve.stop->load(std::memory_order_relaxed));
+    }
+
+    std::size_t Bytes() const {
+        return seen_.Bytes() + waiting_.capacity() * sizeof(BoardMove) +
+               frames_.capacity() * sizeof(Frame) + line_.capacity() * sizeof(BoardMove) +
+               onLine_.size() * 32;
+    }
+
+    struct Scored {
+        int weight;
+        BoardMove move;
+    };
+
+    const DepthFirstOptions& options_;
+    const FinderWeights& weighing_;
+    SeenTable<Entry> seen_;
+    Board board_;
+    std::vector<BoardMove> line_;
+    std::vector<Scored> waiting_;
+    std::vector<Frame> frames_;
+    std::vector<Scored> scored_;
+    std::unordered_set<std::uint64_t> onLine_;
+    bool tracking_ = false;
+    bool cut_ = false;  // a line was cut at the plateau
+    bool stopped_ = false;  // a limit ended the pass
+
+public:
+    bool Cut() const { return cut_; }
+    bool Stopped() const { return stopped_; }
+    std::uint64_t entered_ = 0;
+};
+
+template <class Entry>
+SolveResult Widen(const Position& from, const DepthFirstOptions& options) {
+    const double deadline = options.solve.maxSeconds > 0 ? Now() + options.solve.maxSeconds : 0;
+    if (options.plateau != WIDENING_PLATEAU) {
+        return DepthFirst<Entry>(options).Run(from, deadline);
+    }
+    // Passes that cut a line after 4, 8, 16 ... moves without a better weight, each from an
+    // empty table, until one wins, is stopped, or cuts nothing: that one walked the whole
+    // space, and its verdict stands.
+    SolveResult total;
+    DepthFirstOptions pass = options;
+    for (pass.plateau = FIRST_PLATEAU;; pass.plateau *= 2) {
+        if (options.solve.maxStates != 0) {
+            pass.solve.maxStates = options.solve.maxStates - total.states;
+        }
+        DepthFirst<Entry> search(pass);
+        SolveResult r = search.Run(from, deadline);
+        total.states += r.states;
+        total.bytes = std::max(total.bytes, r.bytes);
+        const bool spent = options.solve.maxStates != 0 && total.states >= options.solve.maxStates;
+        if (r.verdict != Verdict::UNDECIDED || search.Stopped() || !search.Cut() || spent) {
+            total.verdict = r.verdict;
+            total.line = std::move(r.line);
+            return total;
+        }
+    }
+}
+
+}  // namespace
+
+SolveResult SearchDepthFirst(const Position& from, const DepthFirstOptions& options) {
+    return options.exact ? Widen<KeyEntry>(from, options) : Widen<HashEntry>(from, options);
+}
