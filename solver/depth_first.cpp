@@ -9,6 +9,12 @@
 // (the same graph as the best-first search's, search.cpp, which says why the reductions keep
 // the verdict) has been entered when the search runs out of moves, and none of them was won.
 //
+// The plateau cut: a line that goes too many moves without reaching a position of lower
+// weight is not followed further. It leaves positions out, so a pass that cut a line proves
+// nothing; the passes widen the plateau until one wins or cuts nothing, and only that one
+// may prove a loss. The cut is what keeps the lines short: a search that follows any move
+// that looks no worse wanders for tens of thousands of moves among positions of one weight.
+//
 // Once the table forgets, or with hashes alone, a position may be entered twice or never, so
 // running out of moves proves nothing; a line found is a line of legal moves all the same.
 // A forgotten position may also be met again further down its own line: the positions of the
@@ -225,7 +231,7 @@ private:
     }
 
     std::size_t Bytes() const {
-        return seen_.Bytes() + waiting_.capacity() * sizeof(BoardMove) +
+        return seen_.Bytes() + waiting_.capacity() * sizeof(Scored) +
                frames_.capacity() * sizeof(Frame) + line_.capacity() * sizeof(BoardMove) +
                onLine_.size() * 32;
     }
@@ -245,13 +251,13 @@ private:
     std::vector<Scored> scored_;
     std::unordered_set<std::uint64_t> onLine_;
     bool tracking_ = false;
-    bool cut_ = false;  // a line was cut at the plateau
+    bool cut_ = false;      // a line was cut at the plateau
     bool stopped_ = false;  // a limit ended the pass
+    std::uint64_t entered_ = 0;
 
 public:
     bool Cut() const { return cut_; }
     bool Stopped() const { return stopped_; }
-    std::uint64_t entered_ = 0;
 };
 
 template <class Entry>

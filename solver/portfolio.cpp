@@ -78,6 +78,9 @@ SolveResult SolvePortfolio(const Position& from, const SolveOptions& rules,
             DepthFirstOptions d;
             d.solve = options;
             d.order = order;
+            // With take-back, one order takes cards back and the others never do: a win
+            // without it is a win with it, in a far smaller space.
+            d.solve.movable = options.movable && order == 1;
             if (limits.maxBytes != 0) {
                 d.tableBytes = limits.maxBytes / (2 * limits.threads);
             }
