@@ -7,6 +7,7 @@
 #include "solver/portfolio.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
+#include "solver/win_finder.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,36 @@ TEST(DepthFirst, StopsAtItsLimitsAndAtTheFlag) {
     r = SearchDepthFirst(LostDeal(), options);
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
     EXPECT_LE(r.states, 2u);
+}
+
+TEST(Portfolio, EverySearchStopsAtTheFlag) {
+    // Deals each search would decide, given time: the flag, raised before they start, ends
+    // them within a few hundred positions.
+    const std::atomic<bool> stop{true};
+    SolveOptions options;
+    options.stop = &stop;
+    Solver solver;
+    const SolveResult bestFirst = solver.Solve(DealtPosition(54611, 2), options);
+    EXPECT_EQ(bestFirst.verdict, Verdict::UNDECIDED);
+    EXPECT_LT(bestFirst.states, 100000u);
+    FinderOptions look;
+    look.stop = &stop;
+    EXPECT_FALSE(FindWin(DealtPosition(7, 1), look).won);
+    DepthFirstOptions depthFirst;
+    depthFirst.solve = options;
+    EXPECT_EQ(SearchDepthFirst(DealtPosition(7, 1), depthFirst).verdict, Verdict::UNDECIDED);
+}
+
+TEST(Portfolio, TheFirstWinEndsTheOthers) {
+    // Lane && Row 54611: the best-first search alone stores tens of millions of states
+    // without a verdict; beside it the depth-first search wins, and the stop flag must end
+    // the best-first search within a few million.
+    const Position start = DealtPosition(54611, 2);
+    PortfolioLimits limits;
+    limits.threads = 2;
+    const SolveResult r = SolvePortfolio(start, SolveOptions{}, limits);
+    EXPECT_TRUE(LineWins(start, r, false));
+    EXPECT_LT(r.states, 20000000u);
 }
 
 TEST(Portfolio, GivesTheStagesVerdictOnAnyNumberOfThreads) {
