@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -103,15 +104,21 @@ SolveResult SolvePortfolio(const Position& from, const SolveOptions& rules,
     }
     searches.resize(std::min<std::size_t>(searches.size(), limits.threads));
 
+    const auto run = [&outcome](const std::function<SolveResult()>& search) {
+        try {
+            outcome.Report(search());
+        } catch (const std::bad_alloc&) {
+            // Out of memory: this search says nothing, the others go on.
+        }
+    };
     std::vector<std::thread> threads;
     for (const auto& search : searches) {
-        threads.emplace_back([&outcome, &search] {
-            try {
-                outcome.Report(search());
-            } catch (const std::bad_alloc&) {
-                // Out of memory: this search says nothing, the others go on.
-            }
-        });
+        try {
+            threads.emplace_back(run, std::cref(search));
+        } catch (const std::system_error&) {
+            // No thread to be had: this search runs here, before the rest start.
+            run(search);
+        }
     }
     for (std::thread& t : threads) {
         t.join();
