@@ -4,7 +4,9 @@
 # verdicts of both, where they agree and disagree, and the total time of each with the ratio.
 # fc-solve cannot take cards back, so the comparison is without take-back.
 # Usage: bench/solver_vs_fcsolve.sh [BUILD_DIR]   (default: build)
-#        COUNT=200 deals a rule (seeds 0 .. COUNT-1), STATES=2000000 our state limit
+#        COUNT=200 deals a rule (seeds 0 .. COUNT-1), STATES=2000000 our state limit,
+#        THREADS=T to solve deal by deal with T searches side by side instead of the table's
+#        one thread a deal (the time is then wall time, on T cores)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -27,8 +29,19 @@ total_fc=0
 for rule in 0 1 2; do
   name=$(case $rule in 0) echo Harbour;; 1) echo Tollvane;; 2) echo "Lane&Row";; esac)
   start=$(now)
-  "$build/tollvane-solve" --table --rule "$rule" --first 0 --last $((count - 1)) --jobs 1 \
-    --max-states "$states" > "$work/ours" || true
+  if [ -n "${THREADS:-}" ]; then
+    : > "$work/ours"
+    for ((seed = 0; seed < count; seed++)); do
+      verdict=$("$build/tollvane-solve" --seed "$seed" --rule "$rule" --threads "$THREADS" \
+        --max-states "$states" || true)
+      case "$verdict" in
+        winnable*) echo "$seed winnable" ;; not*) echo "$seed not-winnable" ;; *) echo "$seed undecided" ;;
+      esac >> "$work/ours"
+    done
+  else
+    "$build/tollvane-solve" --table --rule "$rule" --first 0 --last $((count - 1)) --jobs 1 \
+      --max-states "$states" > "$work/ours" || true
+  fi
   ours_time=$(echo "$(now) - $start" | bc)
   : > "$work/fc"
   fc_time=0

@@ -199,6 +199,11 @@ bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions
 
 }  // namespace
 
+int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves) {
+    static_assert(MAX_MOVES <= MAX_BOARD_MOVES);
+    return Generate(board, options, moves);
+}
+
 void Solver::Reset() {
     store_.Reset(coder_.Bytes());
     frontier_.Reset(BUCKETS);
