@@ -45,14 +45,8 @@ constexpr Weights WEIGHINGS[DEPTH_FIRST_ORDERS] = {
 
 int ScoreOf(const Board& board, const Weights& weights) { return Weigh(Measure(board), weights); }
 
-// Plays a move and the safe cards after it onto the line. A card taken back keeps in the
-// line the foundation place it left (the game's replay has no use for it there): an ace
-// that goes up again further down the line may take another place, and taking back to
-// here must put it where it was.
-void Play(Board& board, BoardMove move, bool autoPlay, std::vector<BoardMove>& line) {
-    if (move.from == FOUNDATION_SIDE) {
-        move.place = board.places[SuitOf(move.card)];
-    }
+// Plays a move and the safe cards after it onto the line.
+void Play(Board& board, const BoardMove& move, bool autoPlay, std::vector<BoardMove>& line) {
     ApplyMove(board, move);
     line.push_back(move);
     if (autoPlay) {
@@ -63,12 +57,7 @@ void Play(Board& board, BoardMove move, bool autoPlay, std::vector<BoardMove>& l
 // Takes the line back to its first `length` moves.
 void TakeBackTo(Board& board, std::vector<BoardMove>& line, std::size_t length) {
     while (line.size() > length) {
-        const BoardMove& move = line.back();
-        if (move.from == FOUNDATION_SIDE) {
-            ApplyMove(board, BoardMove{move.card, move.to, FOUNDATION_SIDE, move.place});
-        } else {
-            UndoMove(board, move);
-        }
+        UndoMove(board, line.back());
         line.pop_back();
     }
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr Reductions NONE{false, false, false, false, false};
@@ -62,6 +64,49 @@ TEST(DepthFirst, ExactSearchAgreesWithThePlainSearchOnSmallGames) {
     // Both verdicts must be in the sample for the comparison to mean anything.
     EXPECT_GT(won, 40);
     EXPECT_GT(lost, 40);
+}
+
+TEST(Board, UndoPutsATakenBackAceWhereItStood) {
+    // The ace of spades up on the third place, the other aces in columns, the fourth column
+    // empty: the ace comes down, goes up again on the first place, and both moves are undone
+    // in turn, as the search steps back along its line.
+    Position p;
+    for (auto& column : p.columns) {
+        std::fill(std::begin(column), std::end(column), NO_CARD);
+    }
+    std::fill(std::begin(p.foundationTops), std::end(p.foundationTops), NO_CARD);
+    p.foundationTops[2] = 0;
+    for (int c = 0; c < 3; ++c) {
+        p.columns[c][0] = static_cast<Card>((c + 1) * RANK_COUNT);
+    }
+    Board board;
+    ASSERT_TRUE(BoardFromPosition(p, 1, 4, false, false, board));
+    const Board start = board;
+    SolveOptions options;
+    options.movable = true;
+    options.reductions = NONE;
+    // The move of the ace from where it is to `to` (at `place` when it goes up).
+    const auto moveOfAce = [&](std::uint8_t to, std::uint8_t place) {
+        BoardMove moves[MAX_BOARD_MOVES];
+        const int count = GenerateMoves(board, options, moves);
+        for (int i = 0; i < count; ++i) {
+            if (moves[i].card == 0 && moves[i].to == to && (place == NO_PLACE || moves[i].place == place)) {
+                return moves[i];
+            }
+        }
+        ADD_FAILURE() << "no move of the ace to " << int{to};
+        return BoardMove{0, 0, 0, NO_PLACE};
+    };
+    const BoardMove down = moveOfAce(3, NO_PLACE);
+    ApplyMove(board, down);
+    const BoardMove up = moveOfAce(FOUNDATION_SIDE, 0);
+    ApplyMove(board, up);
+    ASSERT_EQ(board.places[0], 0);
+    UndoMove(board, up);
+    UndoMove(board, down);
+    EXPECT_EQ(board.levels[0], 1);
+    EXPECT_EQ(board.places[0], 2);
+    EXPECT_TRUE(board.key == start.key);
 }
 
 // Lane & Row seed 57 is lost, with some 11 000 positions to walk: more than the smallest
