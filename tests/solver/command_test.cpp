@@ -120,6 +120,25 @@ TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
     EXPECT_NE(summary.find("0 undecided"), std::string::npos) << summary;
 }
 
+TEST(Command, TableOnThreadsGivesTheVerdictsOfOneThreadADeal) {
+    // Lane & Row 0..5, seed 3 won only past the short look: by the searches side by side
+    // when a deal has threads. Each seed's verdict, its first two words, is the same.
+    const auto verdicts = [](const std::string& out) {
+        std::istringstream lines(out);
+        std::string seed, verdict, rest, all;
+        while (lines >> seed >> verdict && std::getline(lines, rest)) {
+            all += seed + " " + verdict + "\n";
+        }
+        return all;
+    };
+    const CommandResult one = RunSolver("--table --rule 2 --first 0 --last 5 --jobs 2");
+    const CommandResult side = RunSolver("--table --rule 2 --first 0 --last 5 --jobs 2 --threads 3 --stats");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(side.status, 0) << side.err;
+    EXPECT_NE(one.out.find("3 winnable "), std::string::npos) << one.out;
+    EXPECT_EQ(verdicts(side.out), verdicts(one.out));
+}
+
 TEST(Command, BadArgumentsAreRefusedWithOneLine) {
     const char* cases[] = {
         "",
