@@ -1,10 +1,12 @@
 // How long the solver takes on a fixed set of deals of each rule, without and with take-back,
 // and how fast and in how many bytes a state it proves lost deals lost.
+#include "solver/depth_first.h"
 #include "solver/search.h"
 #include "solver/sources.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -38,7 +40,7 @@ BENCHMARK(BM_SolveTwentyDeals)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// Lane && Row seeds 62 and 39, both lost: every state they reach is stored and expanded, so
+// Lane & Row seeds 62 and 39, both lost: every state they reach is stored and expanded, so
 // this is the search's own pace (states a second) and its memory a state, everything it held
 // counted (states, index, frontier), with the stubborn sets off and on.
 void BM_ProveLoss(benchmark::State& state) {
@@ -64,5 +66,38 @@ BENCHMARK(BM_ProveLoss)
     ->ArgNames({"seed", "partialOrder"})
     ->ArgsProduct({{62, 39}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The depth-first search on fixed deals the best-first search finds hard: Lane & Row 54611
+// (which it gives up at 68 million states) and the table's undecided Tollvane 7 and 21 and
+// Lane & Row 3, each in the order given, without take-back.
+void BM_DepthFirstHardDeals(benchmark::State& state) {
+    struct Deal {
+        int rule;
+        std::uint16_t seed;
+    };
+    const Deal deals[] = {{2, 54611}, {1, 7}, {1, 21}, {2, 3}};
+    std::vector<Position> positions;
+    for (const Deal& d : deals) {
+        positions.push_back(DealtPosition(d.seed, d.rule));
+    }
+    DepthFirstOptions options;
+    options.order = static_cast<int>(state.range(0));
+    options.solve.maxStates = 3000000;
+    std::uint64_t states = 0;
+    std::size_t bytes = 0;
+    int won = 0;
+    for (auto _ : state) {
+        for (const Position& deal : positions) {
+            const SolveResult r = SearchDepthFirst(deal, options);
+            states += r.states;
+            bytes = std::max(bytes, r.bytes);
+            won += r.verdict == Verdict::WINNABLE;
+        }
+    }
+    state.counters["won"] = static_cast<double>(won) / static_cast<double>(state.iterations());
+    state.counters["states"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DepthFirstHardDeals)->ArgName("order")->DenseRange(0, DEPTH_FIRST_ORDERS - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

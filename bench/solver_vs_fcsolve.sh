@@ -4,7 +4,9 @@
 # verdicts of both, where they agree and disagree, and the total time of each with the ratio.
 # fc-solve cannot take cards back, so the comparison is without take-back.
 # Usage: bench/solver_vs_fcsolve.sh [BUILD_DIR]   (default: build)
-#        COUNT=200 deals a rule (seeds 0 .. COUNT-1), STATES=2000000 our state limit
+#        COUNT=200 deals a rule (seeds 0 .. COUNT-1), STATES=2000000 our state limit,
+#        THREADS=T for T searches of a deal side by side instead of one (the time is wall
+#        time, then on T cores; the state limit holds for all of a deal's searches together)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -28,7 +30,7 @@ for rule in 0 1 2; do
   name=$(case $rule in 0) echo Harbour;; 1) echo Tollvane;; 2) echo "Lane&Row";; esac)
   start=$(now)
   "$build/tollvane-solve" --table --rule "$rule" --first 0 --last $((count - 1)) --jobs 1 \
-    --max-states "$states" > "$work/ours" || true
+    --threads "${THREADS:-1}" --max-states "$states" > "$work/ours" || true
   ours_time=$(echo "$(now) - $start" | bc)
   : > "$work/fc"
   fc_time=0
@@ -41,10 +43,12 @@ for rule in 0 1 2; do
     checked=$(echo "$out" | sed -n 's/^Total number of states checked is \([0-9]*\)\..*/\1/p')
     if echo "$out" | grep -q 'This game is solveable'; then
       verdict=winnable
-    elif [ -n "$checked" ] && [ "$checked" -ge "$iters" ]; then
-      verdict=undecided
-    else
+    elif [ -n "$checked" ] && [ "$checked" -lt "$iters" ] && echo "$out" | grep -q 'I could not solve'; then
       verdict=not-winnable
+    else
+      # At the cap, or a run that ended without its verdict (seen once on a loaded machine,
+      # on a deal it wins alone): no answer either way.
+      verdict=undecided
     fi
     echo "$seed $verdict" >> "$work/fc"
   done

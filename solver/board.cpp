@@ -147,5 +147,8 @@ void ApplyMove(Board& board, const BoardMove& move) {
 }
 
 void UndoMove(Board& board, const BoardMove& move) {
-    ApplyMove(board, BoardMove{move.card, move.to, move.from, board.places[SuitOf(move.card)]});
+    // Undoing a card that went up empties no place it needs; one taken back returns to the
+    // place it left.
+    const std::uint8_t place = move.from == FOUNDATION_SIDE ? move.place : NO_PLACE;
+    ApplyMove(board, BoardMove{move.card, move.to, move.from, place});
 }

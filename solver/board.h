@@ -34,7 +34,10 @@ constexpr std::uint8_t FOUNDATION_SIDE = COLUMN_COUNT;
 constexpr std::uint8_t NO_PLACE = 255;
 
 // One card moved. Columns are the real ones; a foundation is its suit's. place is the
-// foundation place an ace starts, only when the board tells places apart.
+// foundation place an ace starts, only when the board tells places apart; and on a card taken
+// back, the place it leaves, which undoing the move needs: once its suit's foundation is
+// empty, the board no longer knows where it stood (an ace taken back may go up again
+// elsewhere, and its undo there empties the foundation again).
 struct BoardMove {
     Card card;
     std::uint8_t from;
@@ -110,7 +113,8 @@ inline Card TopOf(const Board& board, int column) {
 void ApplyMove(Board& board, const BoardMove& move);
 // Sets the key from the columns, foundations and places alone.
 void RebuildKey(Board& board);
-// Takes back a move made by ApplyMove.
+// Takes back a move made by ApplyMove: a card taken back goes back to the place its move
+// names.
 void UndoMove(Board& board, const BoardMove& move);
 // A hash of the key, for the table of states seen.
 std::uint64_t HashOfKey(const StateKey& key);

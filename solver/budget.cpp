@@ -104,9 +104,16 @@ std::uint64_t Budget::PartOfStatesLeft(int parts, std::uint64_t otherwise) const
     return left == NO_LIMIT ? otherwise : left / static_cast<std::uint64_t>(parts);
 }
 
-bool Budget::Holding::Hold(std::size_t bytes) {
+bool Budget::Holding::Hold(std::size_t bytes) { return Take(bytes, true); }
+
+bool Budget::Holding::TryHold(std::size_t bytes) { return Take(bytes, false); }
+
+bool Budget::Holding::Take(std::size_t bytes, bool haltWhenRefused) {
     Budget& pool = *budget_.pool_;
-    if (bytes <= held_) {
+    if (bytes == held_) {
+        return true;
+    }
+    if (bytes < held_) {
         pool.held_.fetch_sub(held_ - bytes, std::memory_order_relaxed);
         held_ = bytes;
         return true;
@@ -115,7 +122,9 @@ bool Budget::Holding::Hold(std::size_t bytes) {
     const std::size_t before = pool.held_.fetch_add(more, std::memory_order_relaxed);
     if (pool.bytesLimit_ != 0 && before + more > pool.bytesLimit_) {
         pool.held_.fetch_sub(more, std::memory_order_relaxed);
-        budget_.Halt(Stop::BYTES);
+        if (haltWhenRefused) {
+            budget_.Halt(Stop::BYTES);
+        }
         return false;
     }
     held_ = bytes;

@@ -73,9 +73,14 @@ public:
         Holding(const Holding&) = delete;
         Holding& operator=(const Holding&) = delete;
         bool Hold(std::size_t bytes);
+        // As Hold, but a refusal stops nobody: for a user that can do with less (a table
+        // that forgets when it may not grow).
+        bool TryHold(std::size_t bytes);
         std::size_t Held() const { return held_; }
 
     private:
+        bool Take(std::size_t bytes, bool haltWhenRefused);
+
         Budget& budget_;
         std::size_t held_ = 0;
     };

@@ -2,13 +2,14 @@
 #include "rules/position.h"
 #include "rules/variation.h"
 #include "solver/memory_size.h"
+#include "solver/portfolio.h"
 #include "solver/replay.h"
 #include "solver/search.h"
 #include "solver/sources.h"
-#include "solver/staged_solve.h"
 #include "solver/table_merge.h"
 #include "solver/table_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@ const char HELP[] =
     "Usage: tollvane-solve [OPTIONS] --seed N --rule R\n"
     "       tollvane-solve [OPTIONS] FILE\n"
     "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [--jobs J]\n"
+    "                      [--threads T]\n"
     "       tollvane-solve --merge SHARD...\n"
     "Says whether a game of Tollvane can be won, exactly.\n"
     "\n"
@@ -45,9 +47,11 @@ const char HELP[] =
     "  --max-seconds S  give up (undecided) after S seconds\n"
     "  --max-memory M   give up (undecided) before the search holds more than M bytes\n"
     "                   (suffix K, M or G; half the memory available by default)\n"
+    "  --threads T      searches of one deal side by side (all processors; with\n"
+    "                   --table, for each deal: 1)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
-    "  --jobs J         threads for --table (all processors)\n"
+    "  --jobs J         deals at a time for --table (the processors over --threads)\n"
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
     "  --merge SHARD... the outputs of --table runs over parts of a range, printed as one\n"
     "                   run over the whole range prints them\n"
@@ -69,6 +73,7 @@ struct Arguments {
     long long first = -1;
     long long last = -1;
     long long jobs = -1;
+    long long threads = -1;
     long long maxStates = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;  // 0: the default share of the memory available
@@ -116,6 +121,7 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         {"--seed", &a.seed, 0, 65535},       {"--rule", &a.rule, 0, 2},
         {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
         {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
+        {"--threads", &a.threads, 1, 1024},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -204,6 +210,17 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     return "";
 }
 
+unsigned Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+// The searches of one deal: as asked, else every processor for one deal and one for each
+// deal of a table, whose jobs take the processors.
+unsigned ThreadsOf(const Arguments& a) {
+    if (a.threads > 0) {
+        return static_cast<unsigned>(a.threads);
+    }
+    return a.table ? 1 : Processors();
+}
+
 SolveOptions OptionsOf(const Arguments& a) {
     SolveOptions options;
     options.movable = a.movable;
@@ -217,7 +234,7 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
     SolveOptions options = OptionsOf(a);
     options.movable = movable;
     Solver solver;
-    const SolveResult result = SolveInStages(solver, start, options);
+    const SolveResult result = SolvePortfolio(solver, start, options, ThreadsOf(a));
     if (result.verdict == Verdict::NOT_WINNABLE) {
         std::printf("not winnable\n");
         return EXIT_NOT_WINNABLE;
@@ -259,7 +276,8 @@ int Run(const Arguments& a) {
         run.rule = static_cast<int>(a.rule);
         run.first = static_cast<std::uint32_t>(a.first < 0 ? 0 : a.first);
         run.last = static_cast<std::uint32_t>(a.last < 0 ? 65535 : a.last);
-        run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::thread::hardware_concurrency();
+        run.threads = ThreadsOf(a);
+        run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::max(1u, Processors() / run.threads);
         run.stats = a.stats;
         run.options = OptionsOf(a);
         return RunTable(run);

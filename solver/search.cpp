@@ -123,7 +123,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     };
     // The columns a card may go to: those whose last card is one rank higher, and an empty
     // one (one stands for all when columns are interchangeable).
-    auto addColumnTargets = [&](Card card, int from) {
+    auto addColumnTargets = [&](Card card, int from, std::uint8_t place) {
         for (int to = 0; to < board.columnCount; ++to) {
             if (to == from) {
                 continue;
@@ -137,9 +137,9 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
                 if (r.noLoneToEmpty && from != FOUNDATION_SIDE && board.lengths[from] == 1) {
                     continue;
                 }
-                add(card, from, to, NO_PLACE);
+                add(card, from, to, place);
             } else if (RankOf(top) == RankOf(card) + 1) {
-                add(card, from, to, NO_PLACE);
+                add(card, from, to, place);
             }
         }
     };
@@ -159,7 +159,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
                 add(card, from, FOUNDATION_SIDE, NO_PLACE);
             }
         }
-        addColumnTargets(card, from);
+        addColumnTargets(card, from, NO_PLACE);
     }
     if (options.movable) {
         const int low = LowestLevel(board);
@@ -169,7 +169,9 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
             if (level == 0 || (r.noLowTakeBack && level <= low + 1)) {
                 continue;
             }
-            addColumnTargets(static_cast<Card>(s * RANK_COUNT + level - 1), FOUNDATION_SIDE);
+            // The move names the place the card leaves, for its undo (board.h).
+            addColumnTargets(static_cast<Card>(s * RANK_COUNT + level - 1), FOUNDATION_SIDE,
+                             board.places[s]);
         }
     }
     return count;
@@ -198,6 +200,11 @@ bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions
 }
 
 }  // namespace
+
+int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves) {
+    static_assert(MAX_MOVES <= MAX_BOARD_MOVES);
+    return Generate(board, options, moves);
+}
 
 void Solver::Reset() {
     store_.Reset(coder_.Bytes());

@@ -38,6 +38,11 @@ struct SolveOptions {
     int columns = COLUMN_COUNT;
 };
 
+// The moves of a board that the reductions leave, into moves (room for MAX_BOARD_MOVES), for
+// other searches over the same space; their number.
+constexpr int MAX_BOARD_MOVES = 160;
+int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves);
+
 enum class Verdict { WINNABLE, NOT_WINNABLE, UNDECIDED };
 
 struct SolveResult {

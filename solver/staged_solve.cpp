@@ -7,16 +7,20 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
     return SolveInStages(solver, from, options, budget, finder);
 }
 
-SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
-                          Budget& budget, const FinderOptions& finder) {
-    SolveResult first;
+bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& options,
+                   Budget& budget, SolveResult& first) {
     {
         Budget shortLook(budget, SHORT_LOOK_STATES);
         first = solver.Solve(from, options, shortLook);
     }
     // Decided, or stopped by a limit of the whole solve rather than by the short look's own.
-    if (first.verdict != Verdict::UNDECIDED || budget.Reason() != Stop::NONE ||
-        !budget.Check()) {
+    return first.verdict != Verdict::UNDECIDED || budget.Reason() != Stop::NONE || !budget.Check();
+}
+
+SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
+                          Budget& budget, const FinderOptions& finder) {
+    SolveResult first;
+    if (ShortLookEnds(solver, from, options, budget, first)) {
         return first;
     }
     // The finder plays the whole deck and never takes a card back: a smaller game of the

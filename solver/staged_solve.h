@@ -19,3 +19,8 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
 
 // States of the short look.
 constexpr std::uint64_t SHORT_LOOK_STATES = 20000;
+
+// The short look alone, within SHORT_LOOK_STATES of the budget's states, into first; true
+// when nothing is to follow it: it decided, or a limit of the whole solve stopped it.
+bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& options,
+                   Budget& budget, SolveResult& first);

@@ -4,9 +4,9 @@
 
 #include "rules/position.h"
 #include "solver/clock.h"
+#include "solver/portfolio.h"
 #include "solver/replay.h"
 #include "solver/sources.h"
-#include "solver/staged_solve.h"
 #include "solver/table_lines.h"
 
 #include <algorithm>
@@ -53,16 +53,19 @@ int RunTable(const TableRun& run) {
             if (i >= count) {
                 return;
             }
-            const double start = ThreadSeconds();
+            // A deal's processor seconds, or its wall seconds when its searches have threads
+            // of their own, whose time this thread's clock does not see.
+            const auto now = [&run] { return run.threads > 1 ? SteadyClock().Seconds() : ThreadSeconds(); };
+            const double start = now();
             Budget deal(table, eachDeal);
             SeedResult& out = results[i];
             try {
-                SolveResult r = SolveInStages(solver, deals[i], run.options, deal);
+                SolveResult r = SolvePortfolio(solver, deals[i], run.options, run.threads, deal);
                 out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes};
             } catch (const std::bad_alloc&) {
                 out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0};
             }
-            out.seconds = ThreadSeconds() - start;
+            out.seconds = now() - start;
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }

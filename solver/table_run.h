@@ -9,8 +9,9 @@ struct TableRun {
     int rule = 1;
     std::uint32_t first = 0;
     std::uint32_t last = 65535;
-    unsigned jobs = 1;
-    bool stats = false;  // each line also gives states, processor seconds and table bytes
+    unsigned jobs = 1;     // deals at a time
+    unsigned threads = 1;  // searches of one deal side by side (portfolio.h)
+    bool stats = false;  // each line also gives states, seconds and table bytes
     // maxStates and maxSeconds hold for each deal, maxBytes for all jobs together.
     SolveOptions options;
 };

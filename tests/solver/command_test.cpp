@@ -56,13 +56,17 @@ TEST(Command, SeededDealsPrintALineTheRulesAccept) {
         int seed;
         int rule;
         bool movable;
+        const char* threads;
     };
-    // Harbour, Tollvane and Lane & Row, without and with take-back.
-    const Case cases[] = {{0, 0, false}, {0, 1, false}, {0, 2, false}, {2, 1, true}, {4, 2, true}};
+    // Harbour, Tollvane and Lane & Row, without and with take-back; the stages one after
+    // the other, and side by side on threads. Lane & Row 54611 is won by a depth-first search.
+    const Case cases[] = {{0, 0, false, ""},          {0, 1, false, " --threads 1"},
+                          {0, 2, false, " --threads 3"}, {2, 1, true, ""},
+                          {4, 2, true, " --threads 1"},  {54611, 2, false, " --threads 2"}};
     for (const Case& c : cases) {
         const CommandResult r = RunSolver("--seed " + std::to_string(c.seed) + " --rule " +
                                           std::to_string(c.rule) + (c.movable ? " --movable" : "") +
-                                          " --moves");
+                                          c.threads + " --moves");
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.err, "");
         std::size_t count = 0;
@@ -116,6 +120,25 @@ TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
     EXPECT_NE(summary.find("0 undecided"), std::string::npos) << summary;
 }
 
+TEST(Command, TableOnThreadsGivesTheVerdictsOfOneThreadADeal) {
+    // Lane & Row 0..5, seed 3 won only past the short look: by the searches side by side
+    // when a deal has threads. Each seed's verdict, its first two words, is the same.
+    const auto verdicts = [](const std::string& out) {
+        std::istringstream lines(out);
+        std::string seed, verdict, rest, all;
+        while (lines >> seed >> verdict && std::getline(lines, rest)) {
+            all += seed + " " + verdict + "\n";
+        }
+        return all;
+    };
+    const CommandResult one = RunSolver("--table --rule 2 --first 0 --last 5 --jobs 2");
+    const CommandResult side = RunSolver("--table --rule 2 --first 0 --last 5 --jobs 2 --threads 3 --stats");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(side.status, 0) << side.err;
+    EXPECT_NE(one.out.find("3 winnable "), std::string::npos) << one.out;
+    EXPECT_EQ(verdicts(side.out), verdicts(one.out));
+}
+
 TEST(Command, BadArgumentsAreRefusedWithOneLine) {
     const char* cases[] = {
         "",
@@ -135,6 +158,7 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--merge a.txt --rule 1",
         "--seed 1 --rule 1 --bogus",
         "--seed 1 --rule 1 --jobs 2",
+        "--seed 1 --rule 1 --threads 0",
         "--table",
         "--table --rule 1 --first 9 --last 3",
         "--table --rule 1 --seed 4",

@@ -257,12 +257,25 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
         EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << c.arguments << ": " << r.out;
         EXPECT_EQ(r.err, "") << c.arguments;
     }
-    // The states it names are within the limit's overshoot.
-    unsigned long long states = 0;
-    const CommandResult r = RunSolver("--seed 36 --rule 2 --movable --max-states 5000");
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "undecided: the state limit was reached after %llu", &states), 1) << r.out;
-    EXPECT_GE(states, 5000u);
-    EXPECT_LT(states, 5000 + STATE_OVERSHOOT);
+    // The states it names are within the limit's overshoot: met in the short look, and met
+    // past it by four searches side by side that spend the one limit, each of which may
+    // overshoot it by its last expansion.
+    struct Named {
+        const char* arguments;
+        unsigned long long limit;
+        unsigned long long overshoot;
+    };
+    const Named named[] = {{"--movable --max-states 5000", 5000, STATE_OVERSHOOT},
+                           {"--max-states 60000 --threads 4", 60000, 4 * STATE_OVERSHOOT},
+                           {"--movable --max-states 60000 --threads 4", 60000, 4 * STATE_OVERSHOOT}};
+    for (const Named& n : named) {
+        unsigned long long states = 0;
+        const CommandResult r = RunSolver(std::string("--seed 36 --rule 2 ") + n.arguments);
+        ASSERT_EQ(std::sscanf(r.out.c_str(), "undecided: the state limit was reached after %llu", &states), 1)
+            << n.arguments << ": " << r.out;
+        EXPECT_GE(states, n.limit) << n.arguments;
+        EXPECT_LT(states, n.limit + n.overshoot) << n.arguments;
+    }
 }
 
 TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
@@ -272,9 +285,12 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
     // What the program holds without searching: its code, libraries and the deal.
     long base = 0;
     ASSERT_EQ(RunSolverMeasured({"--seed", "5", "--rule", "1"}, base).status, 1);
+    // One search, and five side by side that hold their bytes within the one limit.
     for (const char* limit : {"16M", "64M"}) {
+      for (const char* threads : {"1", "5"}) {
         long peak = 0;
-        const CommandResult r = RunSolverMeasured({"--seed", "36", "--rule", "2", "--max-memory", limit}, peak);
+        const CommandResult r = RunSolverMeasured(
+            {"--seed", "36", "--rule", "2", "--max-memory", limit, "--threads", threads}, peak);
         EXPECT_EQ(r.status, 2) << limit << r.out;
         EXPECT_NE(r.out.find("memory limit"), std::string::npos) << limit << r.out;
         std::size_t bytes = 0;
@@ -283,7 +299,9 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
         // own bookkeeping and the pages its small blocks leave part used, 2 MiB and a
         // sixteenth of the limit at most. The search itself counts every byte it asks for.
         const long limitKiB = static_cast<long>(bytes) * 1024;
-        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16) << limit << " base " << base;
+        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16)
+            << limit << " on " << threads << " threads, base " << base;
+      }
     }
 }
 

@@ -1,0 +1,127 @@
+// The searches of one deal side by side on threads, each on a budget under one shared budget
+// that the first proof halts.
+#include "solver/portfolio.h"
+
+#include "solver/depth_first.h"
+#include "solver/staged_solve.h"
+#include "solver/win_finder.h"
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// What the searches tell the portfolio: the first decided verdict is kept, and ends the rest.
+class Outcome {
+public:
+    explicit Outcome(Budget& shared) : shared_(shared) {}
+    void Report(SolveResult r) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        bytes_ += r.bytes;
+        // A time limit stops each search by its own reading of the clock, so the limit
+        // reached is the one the first search stopped by a limit names.
+        if (limit_ == Stop::NONE && r.limit != Stop::DONE) {
+            limit_ = r.limit;
+        }
+        if (!decided_ && r.verdict != Verdict::UNDECIDED) {
+            decided_ = true;
+            result_ = std::move(r);
+            shared_.Halt(Stop::DONE);
+        }
+    }
+    SolveResult Take(const SolveResult& first) {
+        SolveResult r = std::move(result_);
+        r.states = first.states + shared_.States();
+        r.bytes = std::max(bytes_, first.bytes);
+        r.limit = decided_ ? Stop::NONE : limit_ != Stop::NONE ? limit_ : shared_.Reason();
+        return r;
+    }
+
+private:
+    Budget& shared_;
+    std::mutex mutex_;
+    bool decided_ = false;
+    Stop limit_ = Stop::NONE;
+    SolveResult result_;
+    std::size_t bytes_ = 0;
+};
+
+SolveResult AsResult(FinderResult found) {
+    SolveResult r;
+    r.verdict = found.won ? Verdict::WINNABLE : Verdict::UNDECIDED;
+    r.line = std::move(found.line);
+    return r;
+}
+
+}  // namespace
+
+SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
+                           unsigned threads) {
+    Budget budget(LimitsOf(options));
+    return SolvePortfolio(solver, from, options, threads, budget);
+}
+
+SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
+                           unsigned threads, Budget& budget) {
+    if (threads <= 1) {
+        return SolveInStages(solver, from, options, budget);
+    }
+    SolveResult first;
+    if (ShortLookEnds(solver, from, options, budget, first)) {
+        return first;
+    }
+
+    // A share of the caller's budget: what the searches spend counts there too, and a proof
+    // halts this one alone.
+    Budget shared(budget, Budget::NO_LIMIT);
+    Outcome outcome(shared);
+    std::vector<std::function<SolveResult(Budget&)>> searches;
+    searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own); });
+    const auto depthFirst = [&](int order) {
+        return [&, order](Budget& own) {
+            DepthFirstOptions d;
+            d.solve = options;
+            d.order = order;
+            // With take-back, one order takes cards back and the others never do: a win
+            // without it is a win with it, in a far smaller space.
+            d.solve.movable = options.movable && order == 1;
+            return SearchDepthFirst(from, d, own);
+        };
+    };
+    searches.emplace_back(depthFirst(0));
+    // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
+    if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
+        searches.emplace_back([&](Budget& own) { return AsResult(FindWin(from, FinderOptions{}, own)); });
+    }
+    for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {
+        searches.emplace_back(depthFirst(order));
+    }
+    searches.resize(std::min<std::size_t>(searches.size(), threads));
+
+    const auto run = [&](const std::function<SolveResult(Budget&)>& search) {
+        Budget own(shared, Budget::NO_LIMIT);
+        try {
+            outcome.Report(search(own));
+        } catch (const std::bad_alloc&) {
+            own.Halt(Stop::BYTES);
+        }
+    };
+    std::vector<std::thread> running;
+    for (const auto& search : searches) {
+        try {
+            running.emplace_back(run, std::cref(search));
+        } catch (const std::system_error&) {
+            // No thread to be had: this search runs here, before the rest start.
+            run(search);
+        }
+    }
+    for (std::thread& t : running) {
+        t.join();
+    }
+    return outcome.Take(first);
+}
