@@ -34,6 +34,7 @@ const char HELP[] =
     "       tollvane-solve [OPTIONS] FILE\n"
     "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [--jobs J]\n"
     "                      [--threads T]\n"
+    "       tollvane-solve --table --again TABLE [--first A] [--last B] [...]\n"
     "       tollvane-solve --merge SHARD...\n"
     "Says whether a game of Tollvane can be won, exactly.\n"
     "\n"
@@ -53,6 +54,9 @@ const char HELP[] =
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         deals at a time for --table (the processors over --threads)\n"
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
+    "  --again TABLE    with --table, the output of an earlier --table run: the seeds it\n"
+    "                   decided keep its lines, those it left undecided are solved again\n"
+    "                   under these limits (its rule, take-back and --stats hold)\n"
     "  --merge SHARD... the outputs of --table runs over parts of a range, printed as one\n"
     "                   run over the whole range prints them\n"
     "  --help           this text\n"
@@ -68,6 +72,7 @@ struct Arguments {
     bool stats = false;
     bool movable = false;
     bool merge = false;
+    std::string again;
     long long seed = -1;
     long long rule = -1;
     long long first = -1;
@@ -150,6 +155,12 @@ std::string Parse(int argc, char** argv, Arguments& a) {
                 return "--max-memory wants a size above 0: bytes, or a number with K, M or G";
             }
             ++i;
+        } else if (arg == "--again") {
+            if (value == nullptr) {
+                return "--again wants the file of an earlier --table run";
+            }
+            a.again = value;
+            ++i;
         } else if (arg == "--merge") {
             a.merge = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -185,7 +196,10 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         if (hasFile || a.seed >= 0 || a.moves) {
             return "--table goes with --rule and a range, not with a seed, a file or --moves";
         }
-        if (a.rule < 0) {
+        if (!a.again.empty() && (a.rule >= 0 || a.movable)) {
+            return "--again brings its table's rule and take-back: no --rule or --movable";
+        }
+        if (a.rule < 0 && a.again.empty()) {
             return "--table needs --rule";
         }
         const long long first = a.first < 0 ? 0 : a.first;
@@ -195,8 +209,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         }
         return "";
     }
-    if (a.first >= 0 || a.last >= 0 || a.jobs >= 0 || a.stats) {
-        return "--first, --last, --jobs and --stats go with --table";
+    if (a.first >= 0 || a.last >= 0 || a.jobs >= 0 || a.stats || !a.again.empty()) {
+        return "--first, --last, --jobs, --stats and --again go with --table";
     }
     if (hasFile) {
         if (a.seed >= 0 || a.rule >= 0 || a.movable) {
@@ -280,6 +294,27 @@ int Run(const Arguments& a) {
         run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::max(1u, Processors() / run.threads);
         run.stats = a.stats;
         run.options = OptionsOf(a);
+        TableFile before;
+        if (!a.again.empty()) {
+            std::string error;
+            if (!ReadTableFile(a.again, before, error)) {
+                return BadInput(error);
+            }
+            run.rule = before.rule;
+            run.options.movable = before.movable;
+            run.first = a.first < 0 ? before.first : run.first;
+            run.last = a.last < 0 ? before.last : run.last;
+            if (run.first < before.first || run.last > before.last || run.first > run.last) {
+                return BadInput(a.again + ": seeds " + std::to_string(before.first) + ".." +
+                                std::to_string(before.last) + " do not hold " +
+                                std::to_string(run.first) + ".." + std::to_string(run.last));
+            }
+            if (a.stats && !before.HasStats()) {
+                return BadInput(a.again + ": made without --stats, which this run keeps");
+            }
+            run.stats = before.HasStats();
+            run.again = &before;
+        }
         return RunTable(run);
     }
     if (!a.files.empty()) {

@@ -60,27 +60,9 @@ SolveResult AsResult(FinderResult found) {
 
 }  // namespace
 
-SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads) {
-    Budget budget(LimitsOf(options));
-    return SolvePortfolio(solver, from, options, threads, budget);
-}
-
-SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads, Budget& budget) {
-    if (threads <= 1) {
-        return SolveInStages(solver, from, options, budget);
-    }
-    SolveResult first;
-    if (ShortLookEnds(solver, from, options, budget, first)) {
-        return first;
-    }
-
-    // A share of the caller's budget: what the searches spend counts there too, and a proof
-    // halts this one alone.
-    Budget shared(budget, Budget::NO_LIMIT);
-    Outcome outcome(shared);
-    std::vector<std::function<SolveResult(Budget&)>> searches;
+std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
+                                               const SolveOptions& options, unsigned threads) {
+    std::vector<PortfolioSearch> searches;
     searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own); });
     const auto depthFirst = [&](int order) {
         return [&, order](Budget& own) {
@@ -101,23 +83,60 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
     for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {
         searches.emplace_back(depthFirst(order));
     }
-    searches.resize(std::min<std::size_t>(searches.size(), threads));
+    searches.resize(std::min<std::size_t>(searches.size(), std::max(threads, 2u)));
+    return searches;
+}
 
-    const auto run = [&](const std::function<SolveResult(Budget&)>& search) {
-        Budget own(shared, Budget::NO_LIMIT);
+std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left) {
+    if (left == Budget::NO_LIMIT || count < 2) {
+        return left;
+    }
+    const std::uint64_t bestFirst = left / 2;
+    return index == 0 ? bestFirst : (left - bestFirst) / (count - 1);
+}
+
+SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
+                           unsigned threads) {
+    Budget budget(LimitsOf(options));
+    return SolvePortfolio(solver, from, options, threads, budget);
+}
+
+SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
+                           unsigned threads, Budget& budget) {
+    if (threads <= 1) {
+        return SolveInStages(solver, from, options, budget);
+    }
+    SolveResult first;
+    if (ShortLookEnds(solver, from, options, budget, first)) {
+        return first;
+    }
+
+    // A share of the caller's budget: what the searches spend counts there too, and a proof
+    // halts this one alone.
+    Budget shared(budget, Budget::NO_LIMIT);
+    Outcome outcome(shared);
+    const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, from, options, threads);
+    const std::uint64_t left = shared.StatesLeft();
+    std::vector<std::uint64_t> shares;
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        shares.push_back(PortfolioShare(i, searches.size(), left));
+    }
+
+    const auto run = [&](std::size_t i) {
+        Budget own(shared, shares[i]);
         try {
-            outcome.Report(search(own));
+            outcome.Report(searches[i](own));
         } catch (const std::bad_alloc&) {
             own.Halt(Stop::BYTES);
         }
     };
     std::vector<std::thread> running;
-    for (const auto& search : searches) {
+    for (std::size_t i = 0; i < searches.size(); ++i) {
         try {
-            running.emplace_back(run, std::cref(search));
+            running.emplace_back(run, i);
         } catch (const std::system_error&) {
             // No thread to be had: this search runs here, before the rest start.
-            run(search);
+            run(i);
         }
     }
     for (std::thread& t : running) {

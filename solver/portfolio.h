@@ -6,6 +6,10 @@
 #include "solver/budget.h"
 #include "solver/search.h"
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 // With one thread, the stages one after the other (staged_solve.h). With more, the stages'
 // short look first, on the caller's thread (it decides most deals in a few milliseconds);
 // then, side by side: the best-first search (which alone, with the exact depth-first search,
@@ -19,8 +23,24 @@
 // fewer give up, and the line may differ from run to run. states is what they spent; bytes
 // what they held at their largest, added up; limit, when undecided, the limit reached.
 // The solver is the best-first search's (the caller keeps its memory between deals).
+// Under a state limit each search has a part of the states of its own, so whether the deal
+// is decided does not hang on which thread ran fastest: it is decided when one of the
+// searches alone, within its part, would decide it (with the memory limit not reached).
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
                            unsigned threads, Budget& budget);
 // The same within the options' own limits.
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
                            unsigned threads);
+
+// One search of the portfolio, run on the budget it is given.
+using PortfolioSearch = std::function<SolveResult(Budget& own)>;
+
+// The searches the portfolio runs side by side on `threads` threads (at least two), best
+// first search first; they refer to the arguments, which must outlive them.
+std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
+                                               const SolveOptions& options, unsigned threads);
+
+// The states of its own that search `index` of `count` has when `left` are left after the
+// short look: the best-first search, which alone proves most losses, half of them, the others
+// an equal part of the rest; NO_LIMIT when nothing caps them.
+std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left);

@@ -66,6 +66,19 @@ std::string FormatStats(std::uint64_t states, double seconds, std::size_t bytes)
     return text;
 }
 
+std::string AddedStats(const std::string& earlier, std::uint64_t states, double seconds,
+                       std::size_t bytes) {
+    unsigned long long s = 0;
+    double t = 0;
+    std::size_t b = 0;
+    if (std::sscanf(earlier.c_str(), "%llu %lf %zu", &s, &t, &b) == 3) {
+        states += s;
+        seconds += t;
+        bytes = std::max(bytes, b);
+    }
+    return FormatStats(states, seconds, bytes);
+}
+
 bool ParseLine(const std::string& text, TableLine& line) {
     std::istringstream in(text);
     std::string seed, verdict;

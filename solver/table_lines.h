@@ -23,6 +23,10 @@ struct TableLine {
 std::string FormatLine(const TableLine& line);
 // The figures of --stats as a line carries them.
 std::string FormatStats(std::uint64_t states, double seconds, std::size_t bytes);
+// The figures of a line that has them, added to what a later search of the same seed spent:
+// states and seconds add up, bytes are the larger.
+std::string AddedStats(const std::string& earlier, std::uint64_t states, double seconds,
+                       std::size_t bytes);
 // False when the text is not a line FormatLine makes.
 bool ParseLine(const std::string& text, TableLine& line);
 

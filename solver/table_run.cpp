@@ -40,6 +40,21 @@ int RunTable(const TableRun& run) {
     }
     std::vector<SeedResult> results(count);
     std::vector<std::atomic<bool>> finished(count);
+    // The line a table made before gives each seed, if one was given.
+    const auto before = [&run](std::uint32_t i) -> const TableLine* {
+        return run.again != nullptr ? &run.again->lines[run.first + i - run.again->first] : nullptr;
+    };
+    // The seeds to solve: all of them, or those the table before left undecided.
+    std::vector<std::uint32_t> todo;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const TableLine* earlier = before(i);
+        if (earlier == nullptr || earlier->verdict == Verdict::UNDECIDED) {
+            todo.push_back(i);
+        } else {
+            finished[i].store(true, std::memory_order_relaxed);
+        }
+    }
+    const auto toSolve = static_cast<std::uint32_t>(todo.size());
     std::atomic<std::uint32_t> next{0};
     std::atomic<std::uint32_t> doneCount{0};
     // The jobs share the memory limit; each deal has the state and time limits to itself.
@@ -49,10 +64,11 @@ int RunTable(const TableRun& run) {
     auto worker = [&] {
         Solver solver;
         for (;;) {
-            const std::uint32_t i = next.fetch_add(1);
-            if (i >= count) {
+            const std::uint32_t k = next.fetch_add(1);
+            if (k >= toSolve) {
                 return;
             }
+            const std::uint32_t i = todo[k];
             // A deal's processor seconds, or its wall seconds when its searches have threads
             // of their own, whose time this thread's clock does not see.
             const auto now = [&run] { return run.threads > 1 ? SteadyClock().Seconds() : ThreadSeconds(); };
@@ -70,7 +86,7 @@ int RunTable(const TableRun& run) {
             doneCount.fetch_add(1);
         }
     };
-    const unsigned jobs = std::max(1u, std::min<unsigned>(run.jobs, count));
+    const unsigned jobs = std::max(1u, std::min<unsigned>(run.jobs, toSolve));
     std::vector<std::thread> threads;
     const double started = SteadyClock().Seconds();
     try {
@@ -93,6 +109,13 @@ int RunTable(const TableRun& run) {
     double lastShown = 0;
     while (printed < count && !unwritten) {
         while (printed < count && finished[printed].load(std::memory_order_acquire)) {
+            const TableLine* earlier = before(printed);
+            if (earlier != nullptr && earlier->verdict != Verdict::UNDECIDED) {
+                std::fputs(FormatLine(*earlier).c_str(), stdout);
+                tally.Add(*earlier);
+                ++printed;
+                continue;
+            }
             SeedResult& r = results[printed];
             moves.clear();
             if (r.verdict == Verdict::WINNABLE) {
@@ -108,7 +131,8 @@ int RunTable(const TableRun& run) {
             TableLine line{run.first + printed, r.verdict, r.limit,
                            static_cast<std::uint32_t>(moves.size()), ""};
             if (run.stats) {
-                line.stats = FormatStats(r.states, r.seconds, r.bytes);
+                line.stats = earlier != nullptr ? AddedStats(earlier->stats, r.states, r.seconds, r.bytes)
+                                                : FormatStats(r.states, r.seconds, r.bytes);
             }
             std::fputs(FormatLine(line).c_str(), stdout);
             tally.Add(line);
@@ -118,14 +142,14 @@ int RunTable(const TableRun& run) {
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             unwritten = true;
             table.Halt(Stop::DONE);
-            next.store(count);
+            next.store(toSolve);
         }
         const double now = SteadyClock().Seconds();
         if (showProgress && now - lastShown > 0.5) {
             const std::uint32_t done = doneCount.load();
             const double rate = done / std::max(now - started, 1e-6);
-            std::fprintf(stderr, "\r%u/%u deals, %.0f a second, %.0f s left   ", done, count,
-                         rate, rate > 0 ? (count - done) / rate : 0.0);
+            std::fprintf(stderr, "\r%u/%u deals, %.0f a second, %.0f s left   ", done, toSolve,
+                         rate, rate > 0 ? (toSolve - done) / rate : 0.0);
             lastShown = now;
         }
         if (printed < count && !unwritten) {

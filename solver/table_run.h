@@ -2,6 +2,7 @@
 #pragma once
 
 #include "solver/search.h"
+#include "solver/table_file.h"
 
 #include <cstdint>
 
@@ -14,6 +15,10 @@ struct TableRun {
     bool stats = false;  // each line also gives states, seconds and table bytes
     // maxStates and maxSeconds hold for each deal, maxBytes for all jobs together.
     SolveOptions options;
+    // A table made before, over a range holding this one, with this rule and take-back: the
+    // seeds it decided keep its lines, and only those it left undecided are solved again, their
+    // figures added to its (a second pass with a larger budget).
+    const TableFile* again = nullptr;
 };
 
 // What RunTable gives when standard output refused a line: the run was called off.

@@ -10,6 +10,7 @@
 #include "savegame/saved_game.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
+#include "solver/table_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,9 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--table",
         "--table --rule 1 --first 9 --last 3",
         "--table --rule 1 --seed 4",
+        "--seed 1 --rule 1 --again t.txt",
+        "--table --again",
+        "--table --again missing.txt",
         "--seed 1 --rule 1 game.sav",
         "one.sav two.sav",
     };
@@ -380,6 +384,72 @@ TEST_F(Shards, ThatDoNotFitTogetherAreRefused) {
         EXPECT_EQ(r.out, "") << files;
         EXPECT_EQ(LineCount(r.err), 1) << files << ": " << r.err;
     }
+}
+
+// A second pass: the seeds a table left undecided solved again under a larger budget.
+TEST_F(Shards, AgainSolvesOnlyWhatWasLeftUndecided) {
+    // Lane & Row 30..41 at 30 000 states leaves 36 and 39 undecided; at 1 500 000, one thread
+    // a deal, 39 is lost and 36 still undecided.
+    const std::string small = Run("again-small.txt", 30, 41, "--stats --max-states 30000");
+    const std::string larger = "--max-states 1500000";
+    const std::string direct = Read(Run("again-direct.txt", 30, 41, "--stats " + larger));
+    const CommandResult again = RunSolver("--table --again '" + small + "' --jobs 2 " + larger);
+    ASSERT_EQ(again.status, 2) << again.err;
+    const auto linesOf = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> before = linesOf(Read(small));
+    const std::vector<std::string> alone = linesOf(direct);
+    const std::vector<std::string> after = linesOf(again.out);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(alone.size(), before.size());
+    int solvedAgain = 0;
+    for (std::size_t i = 0; i + 1 < before.size(); ++i) {
+        TableLine first, second, single;
+        ASSERT_TRUE(ParseLine(before[i] + "\n", first) && ParseLine(after[i] + "\n", second) &&
+                    ParseLine(alone[i] + "\n", single))
+            << after[i];
+        if (first.verdict != Verdict::UNDECIDED) {
+            // Decided lines are kept as they were, figures and all.
+            EXPECT_EQ(after[i], before[i]);
+            continue;
+        }
+        ++solvedAgain;
+        // The verdict a run at the larger limit gives, and the states of both passes.
+        EXPECT_EQ(second.verdict, single.verdict) << after[i];
+        EXPECT_EQ(second.limit, single.limit) << after[i];
+        unsigned long long firstStates = 0, secondStates = 0, singleStates = 0;
+        std::sscanf(first.stats.c_str(), "%llu", &firstStates);
+        std::sscanf(second.stats.c_str(), "%llu", &secondStates);
+        std::sscanf(single.stats.c_str(), "%llu", &singleStates);
+        EXPECT_EQ(secondStates, firstStates + singleStates) << after[i];
+    }
+    EXPECT_EQ(solvedAgain, 2);
+    EXPECT_EQ(after.back(), alone.back());
+    EXPECT_NE(again.out.find("\n39 not-winnable "), std::string::npos) << again.out;
+
+    // A part of the range; refused: a range the table does not hold, a rule or take-back of
+    // one's own, --stats over a table without figures.
+    const CommandResult part = RunSolver("--table --again '" + small + "' --first 37 --last 38");
+    EXPECT_EQ(part.out.substr(0, part.out.find("summary")), after[7] + "\n" + after[8] + "\n");
+    const std::string plain = Run("again-plain.txt", 30, 35, "--max-states 30000");
+    const std::string refused[] = {
+        "--first 29",        "--last 42",        "--rule 2",
+        "--movable",         "--first 40 --last 35",
+    };
+    for (const std::string& args : refused) {
+        const CommandResult r = RunSolver("--table --again '" + small + "' " + args);
+        EXPECT_EQ(r.status, 3) << args;
+        EXPECT_EQ(LineCount(r.err), 1) << args << ": " << r.err;
+    }
+    const CommandResult stats = RunSolver("--table --again '" + plain + "' --stats");
+    EXPECT_EQ(stats.status, 3);
+    EXPECT_EQ(LineCount(stats.err), 1) << stats.err;
 }
 
 }  // namespace

@@ -249,6 +249,59 @@ TEST(Portfolio, GivesTheStagesVerdictOnAnyNumberOfThreads) {
     }
 }
 
+TEST(Portfolio, UnderAStateLimitDecidesWhatOneSearchAloneWouldDecideInItsPart) {
+    // Whether a deal is decided must not hang on which thread ran fastest: each search is
+    // run here alone, one after another, on its part of the states the short look leaves,
+    // and the portfolio must decide exactly when one of them does, with its verdict.
+    struct Deal {
+        int rule;
+        std::uint16_t seed;
+        bool movable;
+    };
+    // Lane & Row 54611 and 399 fall to a depth-first order at once; 32061, 32161 and 549 fall
+    // to one within the whole limit but not within its part on five threads (the first two
+    // do within theirs on two, where a shared pool left 32161 undecided: the best-first
+    // search spent it faster); 36 is lost far past the limit, Tollvane 7 won late, Harbour 37
+    // past the table's limit.
+    const Deal deals[] = {{2, 54611, false}, {2, 399, false}, {2, 32061, false},
+                          {2, 32161, false}, {2, 549, false}, {2, 36, true},
+                          {1, 7, true},      {0, 37, false}};
+    constexpr std::uint64_t LIMIT = 150000;
+    Solver solver;
+    int decided = 0, undecided = 0;
+    for (const Deal& d : deals) {
+        const Position start = DealtPosition(d.seed, d.rule);
+        SolveOptions rules;
+        rules.movable = d.movable;
+        rules.maxStates = LIMIT;
+        for (unsigned threads : {2u, 5u}) {
+            Budget look(LimitsOf(rules));
+            SolveResult first;
+            if (ShortLookEnds(solver, start, rules, look, first)) {
+                ADD_FAILURE() << "seed " << d.seed << " decided by the short look";
+                continue;
+            }
+            const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, start, rules, threads);
+            Verdict expected = Verdict::UNDECIDED;
+            for (std::size_t i = 0; i < searches.size() && expected == Verdict::UNDECIDED; ++i) {
+                Budget alone(BudgetLimits{PortfolioShare(i, searches.size(), look.StatesLeft()), 0, 0});
+                expected = searches[i](alone).verdict;
+            }
+            (expected == Verdict::UNDECIDED ? undecided : decided) += 1;
+            const SolveResult r = SolvePortfolio(solver, start, rules, threads);
+            EXPECT_EQ(r.verdict, expected) << "rule " << d.rule << " seed " << d.seed << ", "
+                                           << threads << " threads";
+            EXPECT_LE(r.states, LIMIT + threads * MAX_BOARD_MOVES) << "seed " << d.seed;
+            if (r.verdict == Verdict::WINNABLE) {
+                EXPECT_TRUE(LineWins(start, r, d.movable)) << "seed " << d.seed;
+            }
+        }
+    }
+    // The deals must show both sides of the rule.
+    EXPECT_GT(decided, 0);
+    EXPECT_GT(undecided, 0);
+}
+
 TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
     SolveOptions rules;
     rules.movable = true;
@@ -271,7 +324,9 @@ TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
         EXPECT_EQ(stopped.limit, l.reached);
         EXPECT_TRUE(stopped.line.empty());
         if (l.reached == Stop::STATES) {
-            EXPECT_GE(stopped.states, 30000u);
+            // Each search stops at its own part; one that ends sooner leaves its part unspent,
+            // but the best-first search spends its half.
+            EXPECT_GE(stopped.states, 30000u / 2);
             EXPECT_LT(stopped.states, 30000u + 4 * MAX_BOARD_MOVES);
         }
     }

@@ -258,22 +258,26 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
         EXPECT_EQ(r.err, "") << c.arguments;
     }
     // The states it names are within the limit's overshoot: met in the short look, and met
-    // past it by four searches side by side that spend the one limit, each of which may
-    // overshoot it by its last expansion.
+    // past it by four searches side by side, each on its part of the one limit, each of which
+    // may overshoot its part by its last expansion. A search that ends sooner (the beam)
+    // leaves its part unspent, but the short look and the best-first search's half are spent.
     struct Named {
         const char* arguments;
         unsigned long long limit;
+        unsigned long long least;
         unsigned long long overshoot;
     };
-    const Named named[] = {{"--movable --max-states 5000", 5000, STATE_OVERSHOOT},
-                           {"--max-states 60000 --threads 4", 60000, 4 * STATE_OVERSHOOT},
-                           {"--movable --max-states 60000 --threads 4", 60000, 4 * STATE_OVERSHOOT}};
+    constexpr unsigned long long SPENT_ON_FOUR = 20000 + (60000 - 20000) / 2;
+    const Named named[] = {{"--movable --max-states 5000", 5000, 5000, STATE_OVERSHOOT},
+                           {"--max-states 60000 --threads 4", 60000, SPENT_ON_FOUR, 4 * STATE_OVERSHOOT},
+                           {"--movable --max-states 60000 --threads 4", 60000, SPENT_ON_FOUR,
+                            4 * STATE_OVERSHOOT}};
     for (const Named& n : named) {
         unsigned long long states = 0;
         const CommandResult r = RunSolver(std::string("--seed 36 --rule 2 ") + n.arguments);
         ASSERT_EQ(std::sscanf(r.out.c_str(), "undecided: the state limit was reached after %llu", &states), 1)
             << n.arguments << ": " << r.out;
-        EXPECT_GE(states, n.limit) << n.arguments;
+        EXPECT_GE(states, n.least) << n.arguments;
         EXPECT_LT(states, n.limit + n.overshoot) << n.arguments;
     }
 }
