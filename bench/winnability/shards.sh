@@ -6,7 +6,9 @@
 #   SSHLOGIN=:      parallel's --sshlogin: ':' is this machine, '4/:' four shards at once
 #                   here, 'host1,8/host2' other machines, which need PROGRAM at the same path
 #   EACH=1          --jobs of each shard   STATES=320000        --max-states of a deal
-#   MORE="--stats"  further options of each shard's run
+#   MORE="--stats"  further options of each shard's run (they come after --max-states)
+#   AGAIN=TABLE     a later pass: each shard solves again what TABLE, the whole row's table of
+#                   the pass before, left undecided (other machines need it at the same path)
 # The shards' outputs are kept in SHARDS_DIR (a new temporary folder when not given), so a
 # run cut short can be merged once its missing shards were run again.
 set -euo pipefail
@@ -27,8 +29,10 @@ ranges() {
   done
 }
 # A shard whose run ends with a status of 2 (some seeds undecided) has done its work.
+what="--rule $rule $movable"
+[ -n "${AGAIN:-}" ] && what="--again $AGAIN"
 ranges | parallel --colsep ' ' --sshlogin "${SSHLOGIN:-:}" --results "$dir/shard-{1}.txt" \
-  "$program --table --rule $rule $movable --first {1} --last {2} --jobs ${EACH:-1} \
+  "$program --table $what --first {1} --last {2} --jobs ${EACH:-1} \
    --max-states ${STATES:-320000} ${MORE:-} || test \$? -eq 2" > /dev/null
 # The files parallel keeps beside each shard's output are not shards.
 "$program" --merge $(ranges | while read -r a b; do echo "$dir/shard-$a.txt"; done)

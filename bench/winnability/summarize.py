@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """The six-row winnability table from the output of `tollvane-solve --table --stats`.
 
-Reads DIR/rule{0,1,2}[-movable].txt, writes the per-seed verdicts as bitsets (one bit a
-seed, seed s at byte s // 8, bit s % 8; .won for winnable, .lost for proved not winnable,
-neither for undecided) into OUT, prints the markdown table, and writes the data of the plot.
-Usage: summarize.py DIR OUT PLOTDATA
+Reads PASS/rule{0,1,2}[-movable].txt for each pass in order: the first pass's tables, then
+those of each later pass (`--again` over the one before, so each is a whole table and the
+last holds the verdicts). Writes into OUT the per-seed verdicts as bitsets (one bit a seed,
+seed s at byte s // 8, bit s % 8; .won for winnable, .lost for proved not winnable, neither
+for undecided) and, for each row, the seeds a later pass decided (.passes: one line a seed,
+"SEED PASS STATES", the pass counted from 1 and the states that pass spent on it); prints
+the markdown table and writes the data of the plot.
+Usage: summarize.py OUT PLOTDATA PASS...
 """
 import statistics
 import sys
@@ -17,42 +21,58 @@ def stem(rule, movable):
     return f"rule{rule}" + ("-movable" if movable else "")
 
 
+def read_table(path):
+    """The seed lines of a table: seed -> (verdict, fields)."""
+    lines = {}
+    with open(path) as table:
+        for line in table:
+            if not line.startswith("summary"):
+                f = line.split()
+                lines[int(f[0])] = (f[1], f)
+    return lines
+
+
 def main():
-    src, out, plot = sys.argv[1:4]
-    print("| rule | take-back | winnable | not winnable | undecided | time mean / median / worst |"
-          " states mean / median / worst | memory worst | longest line |")
-    print("|---|---|---|---|---|---|---|---|---|")
+    out, plot = sys.argv[1:3]
+    passes = sys.argv[3:]
+    print("| rule | take-back | winnable | not winnable | undecided | decided by a later pass |"
+          " time mean / median / worst | states mean / median / worst | memory worst | longest line |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     bars = []
     for rule, movable in ROWS:
         won = bytearray(8192)
         lost = bytearray(8192)
         times, states, memory, lines = [], [], [], []
         counts = {"winnable": 0, "not-winnable": 0, "undecided": 0}
-        with open(f"{src}/{stem(rule, movable)}.txt") as table:
-            for line in table:
-                if line.startswith("summary"):
-                    continue
-                f = line.split()
-                seed, verdict = int(f[0]), f[1]
-                counts[verdict] += 1
-                if verdict == "winnable":
-                    won[seed // 8] |= 1 << (seed % 8)
-                    lines.append(int(f[2]))
-                elif verdict == "not-winnable":
-                    lost[seed // 8] |= 1 << (seed % 8)
-                states.append(int(f[-3]))
-                times.append(float(f[-2]))
-                memory.append(int(f[-1]))
+        tables = [read_table(f"{p}/{stem(rule, movable)}.txt") for p in passes]
+        later = []
+        for seed in sorted(tables[-1]):
+            verdict, f = tables[-1][seed]
+            if tables[0][seed][0] == "undecided" and verdict != "undecided":
+                k = next(k for k, t in enumerate(tables) if t[seed][0] != "undecided")
+                spent = int(tables[k][seed][1][-3]) - int(tables[k - 1][seed][1][-3])
+                later.append(f"{seed} {k + 1} {spent}\n")
+            counts[verdict] += 1
+            if verdict == "winnable":
+                won[seed // 8] |= 1 << (seed % 8)
+                lines.append(int(f[2]))
+            elif verdict == "not-winnable":
+                lost[seed // 8] |= 1 << (seed % 8)
+            states.append(int(f[-3]))
+            times.append(float(f[-2]))
+            memory.append(int(f[-1]))
         with open(f"{out}/{stem(rule, movable)}.won", "wb") as w:
             w.write(won)
         with open(f"{out}/{stem(rule, movable)}.lost", "wb") as w:
             w.write(lost)
+        with open(f"{out}/{stem(rule, movable)}.passes", "w") as w:
+            w.writelines(later)
         with open(f"{plot}/{stem(rule, movable)}.times", "w") as w:
             w.writelines(f"{t:.6f}\n" for t in sorted(times))
         n = len(times)
         pct = lambda k: f"{counts[k]} ({100.0 * counts[k] / n:.1f} %)"
         print(f"| {NAMES[rule]} | {'on' if movable else 'off'} | {pct('winnable')} | "
-              f"{pct('not-winnable')} | {pct('undecided')} | "
+              f"{pct('not-winnable')} | {pct('undecided')} | {len(later)} | "
               f"{1000 * statistics.mean(times):.1f} / {1000 * statistics.median(times):.1f} / "
               f"{1000 * max(times):.0f} ms | "
               f"{statistics.mean(states):.0f} / {statistics.median(states):.0f} / {max(states)} | "

@@ -3,13 +3,19 @@
 #include "solver_support.h"
 
 #include "solver/sources.h"
+#include "solver/memory_size.h"
+#include "solver/portfolio.h"
 #include "solver/staged_solve.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,14 +85,20 @@ TEST(Limits, AStateLimitLeavesTheDealUndecided) {
 }
 
 // The committed table: per row, one bitset of winnable seeds and one of seeds proved not
-// winnable, 8 KiB each; a seed in neither was left undecided at the table's state limit.
+// winnable, 8 KiB each (a seed in neither is undecided), made in passes with growing limits
+// (passes.txt, "PASS OPTIONS" a line); the seeds a pass after the first decided are listed
+// with the pass and the states it spent on them (ruleN.passes, "SEED PASS STATES" a line).
 struct TableRow {
     int rule;
     bool movable;
+    std::string Stem() const { return "rule" + std::to_string(rule) + (movable ? "-movable" : ""); }
 };
+const TableRow ROWS[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+
+std::string CommittedPath(const std::string& name) { return std::string(WINNABILITY_DIR) + "/" + name; }
 
 std::vector<std::uint8_t> ReadBits(const std::string& name) {
-    std::ifstream in(std::string(WINNABILITY_DIR) + "/" + name, std::ios::binary);
+    std::ifstream in(CommittedPath(name), std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -94,23 +106,76 @@ bool Bit(const std::vector<std::uint8_t>& bits, unsigned seed) {
     return (bits[seed / 8] >> (seed % 8) & 1) != 0;
 }
 
-// The limit the table was made with: 300 000 states for the whole search after the 20 000 of
+// One pass's limits and threads, as the command's options gave them.
+struct TablePass {
+    SolveOptions options;
+    unsigned threads = 1;
+};
+
+std::vector<TablePass> ReadPasses() {
+    std::vector<TablePass> passes;
+    std::ifstream in(CommittedPath("passes.txt"));
+    for (std::string text; std::getline(in, text);) {
+        std::istringstream words(text);
+        std::size_t number = 0;
+        words >> number;
+        EXPECT_EQ(number, passes.size() + 1) << text;
+        TablePass pass;
+        for (std::string option, value; words >> option >> value;) {
+            if (option == "--threads") {
+                pass.threads = static_cast<unsigned>(std::stoul(value));
+            } else if (option == "--max-states") {
+                pass.options.maxStates = std::stoull(value);
+            } else if (option == "--max-seconds") {
+                pass.options.maxSeconds = std::stod(value);
+            } else if (option == "--max-memory") {
+                EXPECT_TRUE(ParseSize(value.c_str(), pass.options.maxBytes)) << text;
+            } else {
+                ADD_FAILURE() << "an option the tests do not know: " << text;
+            }
+        }
+        passes.push_back(pass);
+    }
+    return passes;
+}
+
+struct LaterSeed {
+    unsigned seed;
+    std::size_t pass;  // counted from 1
+    std::uint64_t states;
+};
+
+std::vector<LaterSeed> ReadLaterSeeds(const TableRow& row) {
+    std::vector<LaterSeed> seeds;
+    std::ifstream in(CommittedPath(row.Stem() + ".passes"));
+    for (LaterSeed s{}; in >> s.seed >> s.pass >> s.states;) {
+        seeds.push_back(s);
+    }
+    return seeds;
+}
+
+// The limit of the first pass: 300 000 states for the whole search after the 20 000 of
 // the short look, which the limit of a whole solve now counts too. The search is
 // deterministic, so the same limit gives the same verdict, undecided included.
 constexpr std::uint64_t TABLE_STATE_LIMIT = 320000;
 
-TEST(CommittedTable, SampledSeedsGiveTheRecordedVerdicts) {
-    const TableRow rows[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+TEST(CommittedTable, SampledSeedsGiveTheFirstPassVerdicts) {
+    const std::vector<TablePass> passes = ReadPasses();
+    ASSERT_FALSE(passes.empty());
+    EXPECT_EQ(passes[0].options.maxStates, TABLE_STATE_LIMIT);
+    EXPECT_EQ(passes[0].threads, 1u);
     std::mt19937 random(2024);
     std::uniform_int_distribution<unsigned> anySeed(0, 65535);
     Solver solver;
-    for (const TableRow& row : rows) {
-        const std::string stem =
-            "rule" + std::to_string(row.rule) + (row.movable ? "-movable" : "");
-        const auto winnable = ReadBits(stem + ".won");
-        const auto lost = ReadBits(stem + ".lost");
-        ASSERT_EQ(winnable.size(), 8192u) << stem;
-        ASSERT_EQ(lost.size(), 8192u) << stem;
+    for (const TableRow& row : ROWS) {
+        const auto winnable = ReadBits(row.Stem() + ".won");
+        const auto lost = ReadBits(row.Stem() + ".lost");
+        ASSERT_EQ(winnable.size(), 8192u) << row.Stem();
+        ASSERT_EQ(lost.size(), 8192u) << row.Stem();
+        std::vector<bool> later(65536);
+        for (const LaterSeed& s : ReadLaterSeeds(row)) {
+            later[s.seed] = true;
+        }
         for (int i = 0; i < 6; ++i) {
             const unsigned seed = anySeed(random);
             const Position start = DealtPosition(static_cast<std::uint16_t>(seed), row.rule);
@@ -118,14 +183,61 @@ TEST(CommittedTable, SampledSeedsGiveTheRecordedVerdicts) {
             options.movable = row.movable;
             options.maxStates = TABLE_STATE_LIMIT;
             const SolveResult r = SolveInStages(solver, start, options);
-            const Verdict recorded = Bit(winnable, seed) ? Verdict::WINNABLE
-                                     : Bit(lost, seed)   ? Verdict::NOT_WINNABLE
-                                                         : Verdict::UNDECIDED;
-            EXPECT_EQ(r.verdict, recorded) << stem << " seed " << seed;
+            const Verdict recorded = later[seed]            ? Verdict::UNDECIDED
+                                     : Bit(winnable, seed) ? Verdict::WINNABLE
+                                     : Bit(lost, seed)     ? Verdict::NOT_WINNABLE
+                                                           : Verdict::UNDECIDED;
+            EXPECT_EQ(r.verdict, recorded) << row.Stem() << " seed " << seed;
             if (r.verdict == Verdict::WINNABLE) {
-                EXPECT_TRUE(LineWins(start, r, row.movable)) << stem << " seed " << seed;
+                EXPECT_TRUE(LineWins(start, r, row.movable)) << row.Stem() << " seed " << seed;
             }
         }
+    }
+}
+
+TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
+    // Under a pass's state limit each search of a deal has a part of its own, so the pass's
+    // verdict comes again whatever the machine's load. Each row's cheapest seed of each
+    // later pass is solved again with that pass's options, and is checked to be undecided
+    // at the first pass's limit.
+    const std::vector<TablePass> passes = ReadPasses();
+    constexpr std::uint64_t CHEAP = 3000000;
+    Solver solver;
+    int checked = 0;
+    for (const TableRow& row : ROWS) {
+        const auto winnable = ReadBits(row.Stem() + ".won");
+        const auto lost = ReadBits(row.Stem() + ".lost");
+        std::vector<LaterSeed> seeds = ReadLaterSeeds(row);
+        std::sort(seeds.begin(), seeds.end(),
+                  [](const LaterSeed& a, const LaterSeed& b) { return a.states < b.states; });
+        for (std::size_t pass = 2; pass <= passes.size(); ++pass) {
+            const auto cheapest = std::find_if(seeds.begin(), seeds.end(),
+                                               [pass](const LaterSeed& s) { return s.pass == pass; });
+            if (cheapest == seeds.end() || cheapest->states > CHEAP) {
+                continue;
+            }
+            const unsigned seed = cheapest->seed;
+            ASSERT_TRUE(Bit(winnable, seed) || Bit(lost, seed)) << row.Stem() << " seed " << seed;
+            const Position start = DealtPosition(static_cast<std::uint16_t>(seed), row.rule);
+            SolveOptions options = passes[pass - 1].options;
+            options.movable = row.movable;
+            const SolveResult r = SolvePortfolio(solver, start, options, passes[pass - 1].threads);
+            EXPECT_EQ(r.verdict, Bit(winnable, seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE)
+                << row.Stem() << " seed " << seed << ", pass " << pass;
+            if (r.verdict == Verdict::WINNABLE) {
+                EXPECT_TRUE(LineWins(start, r, row.movable)) << row.Stem() << " seed " << seed;
+            }
+            SolveOptions first;
+            first.movable = row.movable;
+            first.maxStates = TABLE_STATE_LIMIT;
+            EXPECT_EQ(SolveInStages(solver, start, first).verdict, Verdict::UNDECIDED)
+                << row.Stem() << " seed " << seed;
+            ++checked;
+        }
+    }
+    // Without a later pass there is nothing to check; with one, its seeds are checked.
+    if (passes.size() > 1) {
+        EXPECT_GT(checked, 0);
     }
 }
 
