@@ -91,7 +91,7 @@ std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t
     if (left == Budget::NO_LIMIT || count < 2) {
         return left;
     }
-    const std::uint64_t bestFirst = left / 2;
+    const std::uint64_t bestFirst = left - left / 4;
     return index == 0 ? bestFirst : (left - bestFirst) / (count - 1);
 }
 

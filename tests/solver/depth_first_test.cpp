@@ -259,10 +259,9 @@ TEST(Portfolio, UnderAStateLimitDecidesWhatOneSearchAloneWouldDecideInItsPart) {
         bool movable;
     };
     // Lane & Row 54611 and 399 fall to a depth-first order at once; 32061, 32161 and 549 fall
-    // to one within the whole limit but not within its part on five threads (the first two
-    // do within theirs on two, where a shared pool left 32161 undecided: the best-first
-    // search spent it faster); 36 is lost far past the limit, Tollvane 7 won late, Harbour 37
-    // past the table's limit.
+    // to one within the whole limit but not always within its part (one pool of states for
+    // all, as before, decided 399 or 32061 differently, by the pace of the threads); 36 is
+    // lost far past the limit, Tollvane 7 won late, Harbour 37 past the table's limit.
     const Deal deals[] = {{2, 54611, false}, {2, 399, false}, {2, 32061, false},
                           {2, 32161, false}, {2, 549, false}, {2, 36, true},
                           {1, 7, true},      {0, 37, false}};
@@ -325,8 +324,8 @@ TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
         EXPECT_TRUE(stopped.line.empty());
         if (l.reached == Stop::STATES) {
             // Each search stops at its own part; one that ends sooner leaves its part unspent,
-            // but the best-first search spends its half.
-            EXPECT_GE(stopped.states, 30000u / 2);
+            // but the best-first search spends its three quarters.
+            EXPECT_GE(stopped.states, 30000u * 3 / 4);
             EXPECT_LT(stopped.states, 30000u + 4 * MAX_BOARD_MOVES);
         }
     }

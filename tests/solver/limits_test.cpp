@@ -260,14 +260,15 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
     // The states it names are within the limit's overshoot: met in the short look, and met
     // past it by four searches side by side, each on its part of the one limit, each of which
     // may overshoot its part by its last expansion. A search that ends sooner (the beam)
-    // leaves its part unspent, but the short look and the best-first search's half are spent.
+    // leaves its part unspent, but the short look and the best-first search's three quarters
+    // are spent.
     struct Named {
         const char* arguments;
         unsigned long long limit;
         unsigned long long least;
         unsigned long long overshoot;
     };
-    constexpr unsigned long long SPENT_ON_FOUR = 20000 + (60000 - 20000) / 2;
+    constexpr unsigned long long SPENT_ON_FOUR = 20000 + (60000 - 20000) * 3 / 4;
     const Named named[] = {{"--movable --max-states 5000", 5000, 5000, STATE_OVERSHOOT},
                            {"--max-states 60000 --threads 4", 60000, SPENT_ON_FOUR, 4 * STATE_OVERSHOOT},
                            {"--movable --max-states 60000 --threads 4", 60000, SPENT_ON_FOUR,
