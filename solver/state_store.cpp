@@ -34,13 +34,16 @@ void StateStore::Reset(int keyBytes) {
         part.shrink_to_fit();
     }
     partCounts_.assign(parts_.size(), 0);
+    indexSlots_ = 0;
+    largestPart_ = 0;
+    for (const auto& part : parts_) {
+        indexSlots_ += part.capacity();
+        largestPart_ = std::max(largestPart_, part.size());
+    }
 }
 
 std::size_t StateStore::PeakBytes(std::size_t more) const {
-    std::size_t largest = 0;
-    for (const auto& part : parts_) {
-        largest = std::max(largest, part.size());
-    }
+    const std::size_t largest = largestPart_;
     const std::size_t blocksAfter = (count_ + more + BLOCK_STATES - 1) >> BLOCK_BITS;
     const std::size_t newBlocks = blocksAfter > blocks_.size() ? blocksAfter - blocks_.size() : 0;
     return Bytes() + newBlocks * BLOCK_STATES * static_cast<std::size_t>(stride_) +
@@ -48,11 +51,8 @@ std::size_t StateStore::PeakBytes(std::size_t more) const {
 }
 
 std::size_t StateStore::Bytes() const {
-    std::size_t bytes = blocks_.size() * BLOCK_STATES * static_cast<std::size_t>(stride_);
-    for (const auto& part : parts_) {
-        bytes += part.capacity() * sizeof(std::uint64_t);
-    }
-    return bytes;
+    return blocks_.size() * BLOCK_STATES * static_cast<std::size_t>(stride_) +
+           indexSlots_ * sizeof(std::uint64_t);
 }
 
 const std::uint8_t* StateStore::Record(std::uint32_t state) const {
@@ -114,6 +114,8 @@ void StateStore::Grow(std::vector<std::uint64_t>& part) {
         }
         bigger[at] = entry;
     }
+    indexSlots_ += bigger.capacity() - part.capacity();
+    largestPart_ = std::max(largestPart_, bigger.size());
     part.swap(bigger);
 }
 

@@ -50,5 +50,9 @@ private:
     // for a moment, never the whole index.
     static constexpr int PART_BITS = 6;
     std::vector<std::vector<std::uint64_t>> parts_;
+    // Kept as the parts grow, so that the bytes held, asked for at every expansion, cost
+    // nothing to tell: the slots all parts hold and those of the largest.
+    std::size_t indexSlots_ = 0;
+    std::size_t largestPart_ = 0;
     std::vector<std::uint32_t> partCounts_;
 };
