@@ -10,6 +10,7 @@ for undecided) and, for each row, the seeds a later pass decided (.passes: one l
 the markdown table and writes the data of the plot.
 Usage: summarize.py OUT PLOTDATA PASS...
 """
+import os
 import statistics
 import sys
 
@@ -35,23 +36,27 @@ def read_table(path):
 def main():
     out, plot = sys.argv[1:3]
     passes = sys.argv[3:]
-    print("| rule | take-back | winnable | not winnable | undecided | decided by a later pass |"
+    print("| rule | take-back | winnable | not winnable | undecided | passes | decided by a later pass |"
           " time mean / median / worst | states mean / median / worst | memory worst | longest line |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     bars = []
     for rule, movable in ROWS:
         won = bytearray(8192)
         lost = bytearray(8192)
         times, states, memory, lines = [], [], [], []
         counts = {"winnable": 0, "not-winnable": 0, "undecided": 0}
-        tables = [read_table(f"{p}/{stem(rule, movable)}.txt") for p in passes]
+        # A later pass not (yet) run on a row has no file for it: the row stops at the pass before.
+        tables = [(k + 1, read_table(f"{p}/{stem(rule, movable)}.txt"))
+                  for k, p in enumerate(passes) if k == 0 or os.path.exists(f"{p}/{stem(rule, movable)}.txt")]
+        tables = tables[:next((i for i, (k, _) in enumerate(tables) if k != i + 1), len(tables))]
+        last = tables[-1][1]
         later = []
-        for seed in sorted(tables[-1]):
-            verdict, f = tables[-1][seed]
-            if tables[0][seed][0] == "undecided" and verdict != "undecided":
-                k = next(k for k, t in enumerate(tables) if t[seed][0] != "undecided")
-                spent = int(tables[k][seed][1][-3]) - int(tables[k - 1][seed][1][-3])
-                later.append(f"{seed} {k + 1} {spent}\n")
+        for seed in sorted(last):
+            verdict, f = last[seed]
+            if tables[0][1][seed][0] == "undecided" and verdict != "undecided":
+                i = next(i for i, (_, t) in enumerate(tables) if t[seed][0] != "undecided")
+                spent = int(tables[i][1][seed][1][-3]) - int(tables[i - 1][1][seed][1][-3])
+                later.append(f"{seed} {tables[i][0]} {spent}\n")
             counts[verdict] += 1
             if verdict == "winnable":
                 won[seed // 8] |= 1 << (seed % 8)
@@ -72,7 +77,7 @@ def main():
         n = len(times)
         pct = lambda k: f"{counts[k]} ({100.0 * counts[k] / n:.1f} %)"
         print(f"| {NAMES[rule]} | {'on' if movable else 'off'} | {pct('winnable')} | "
-              f"{pct('not-winnable')} | {pct('undecided')} | {len(later)} | "
+              f"{pct('not-winnable')} | {pct('undecided')} | {len(tables)} | {len(later)} | "
               f"{1000 * statistics.mean(times):.1f} / {1000 * statistics.median(times):.1f} / "
               f"{1000 * max(times):.0f} ms | "
               f"{statistics.mean(states):.0f} / {statistics.median(states):.0f} / {max(states)} | "
