@@ -25,9 +25,12 @@ struct Weights {
     int buried = 0;
 };
 
+// One pass over each column, bottom to top, for all measures at once: the measure is taken of
+// every state the search stores.
 inline Measures Measure(const Board& board) {
     Measures m;
     m.notUp = CardsNotUp(board);
+    const int king = board.rankCount - 1;
     for (int c = 0; c < board.columnCount; ++c) {
         const int length = board.lengths[c];
         if (length == 0) {
@@ -35,21 +38,28 @@ inline Measures Measure(const Board& board) {
             continue;
         }
         const Card* column = board.columns[c];
-        m.misplaced += length - KingRunLength(board, c);
-        int topRun = length - 1;
-        while (topRun > 0 && RankOf(column[topRun]) + 1 == RankOf(column[topRun - 1])) {
-            --topRun;
-        }
-        m.buried += topRun;
         int lowest = RANK_COUNT;
+        int previous = -1;     // the rank of the card below, -1 at the bottom
+        int runStart = 0;      // where the run built down by rank that holds this card starts
+        int kingRun = 0;       // the length of the run at the bottom when it starts with a king
         for (int slot = 0; slot < length; ++slot) {
             const Card card = column[slot];
-            if (RankOf(card) == board.levels[SuitOf(card)]) {
+            const int rank = RankOf(card);
+            if (slot > 0 && rank + 1 != previous) {
+                runStart = slot;
+            }
+            if (runStart == 0 && RankOf(column[0]) == king) {
+                kingRun = slot + 1;
+            }
+            if (rank == board.levels[SuitOf(card)]) {
                 m.blocking += length - 1 - slot;
             }
-            m.disorder += RankOf(card) > lowest;
-            lowest = std::min(lowest, RankOf(card));
+            m.disorder += rank > lowest;
+            lowest = std::min(lowest, rank);
+            previous = rank;
         }
+        m.misplaced += length - kingRun;
+        m.buried += runStart;
     }
     return m;
 }
