@@ -17,7 +17,7 @@ plot DATA."/rows.dat" using 2:xtic(1) title "winnable" lc rgb "#2e7d32", \
      "" using 4 title "undecided" lc rgb "#9e9e9e"
 unset xtics
 set xtics
-set title "Processor time a deal (share of seeds done within t)"
+set title "Time a deal, all passes (share of seeds done within t)"
 set logscale x
 set format x "%g"
 set xlabel "t (seconds)"
