@@ -38,6 +38,7 @@ inline Measures Measure(const Board& board) {
             continue;
         }
         const Card* column = board.columns[c];
+        const bool kingAtBottom = RankOf(column[0]) == king;
         int lowest = RANK_COUNT;
         int previous = -1;     // the rank of the card below, -1 at the bottom
         int runStart = 0;      // where the run built down by rank that holds this card starts
@@ -48,7 +49,7 @@ inline Measures Measure(const Board& board) {
             if (slot > 0 && rank + 1 != previous) {
                 runStart = slot;
             }
-            if (runStart == 0 && RankOf(column[0]) == king) {
+            if (runStart == 0 && kingAtBottom) {
                 kingRun = slot + 1;
             }
             if (rank == board.levels[SuitOf(card)]) {

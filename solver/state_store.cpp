@@ -43,11 +43,10 @@ void StateStore::Reset(int keyBytes) {
 }
 
 std::size_t StateStore::PeakBytes(std::size_t more) const {
-    const std::size_t largest = largestPart_;
     const std::size_t blocksAfter = (count_ + more + BLOCK_STATES - 1) >> BLOCK_BITS;
     const std::size_t newBlocks = blocksAfter > blocks_.size() ? blocksAfter - blocks_.size() : 0;
     return Bytes() + newBlocks * BLOCK_STATES * static_cast<std::size_t>(stride_) +
-           2 * largest * sizeof(std::uint64_t);
+           2 * largestPart_ * sizeof(std::uint64_t);
 }
 
 std::size_t StateStore::Bytes() const {

@@ -10,7 +10,7 @@
 #include "savegame/saved_game.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
-#include "solver/table_lines.h"
+#include "solver/table_file.h"
 
 #include <gtest/gtest.h>
 
@@ -395,48 +395,44 @@ TEST_F(Shards, AgainSolvesOnlyWhatWasLeftUndecided) {
     const std::string direct = Read(Run("again-direct.txt", 30, 41, "--stats " + larger));
     const CommandResult again = RunSolver("--table --again '" + small + "' --jobs 2 " + larger);
     ASSERT_EQ(again.status, 2) << again.err;
-    const auto linesOf = [](const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    };
-    const std::vector<std::string> before = linesOf(Read(small));
-    const std::vector<std::string> alone = linesOf(direct);
-    const std::vector<std::string> after = linesOf(again.out);
-    ASSERT_EQ(after.size(), before.size());
-    ASSERT_EQ(alone.size(), before.size());
+    const std::string afterPath = RunDirectory() + "/again-after.txt";
+    std::ofstream(afterPath) << again.out;
+    TableFile before, alone, after;
+    std::string error;
+    ASSERT_TRUE(ReadTableFile(small, before, error)) << error;
+    ASSERT_TRUE(ReadTableFile(RunDirectory() + "/again-direct.txt", alone, error)) << error;
+    ASSERT_TRUE(ReadTableFile(afterPath, after, error)) << error;
+    ASSERT_EQ(after.lines.size(), before.lines.size());
+    ASSERT_EQ(alone.lines.size(), before.lines.size());
     int solvedAgain = 0;
-    for (std::size_t i = 0; i + 1 < before.size(); ++i) {
-        TableLine first, second, single;
-        ASSERT_TRUE(ParseLine(before[i] + "\n", first) && ParseLine(after[i] + "\n", second) &&
-                    ParseLine(alone[i] + "\n", single))
-            << after[i];
+    for (std::size_t i = 0; i < before.lines.size(); ++i) {
+        const TableLine& first = before.lines[i];
+        const TableLine& second = after.lines[i];
+        const TableLine& single = alone.lines[i];
         if (first.verdict != Verdict::UNDECIDED) {
             // Decided lines are kept as they were, figures and all.
-            EXPECT_EQ(after[i], before[i]);
+            EXPECT_EQ(FormatLine(second), FormatLine(first));
             continue;
         }
         ++solvedAgain;
         // The verdict a run at the larger limit gives, and the states of both passes.
-        EXPECT_EQ(second.verdict, single.verdict) << after[i];
-        EXPECT_EQ(second.limit, single.limit) << after[i];
+        EXPECT_EQ(second.verdict, single.verdict) << FormatLine(second);
+        EXPECT_EQ(second.limit, single.limit) << FormatLine(second);
         unsigned long long firstStates = 0, secondStates = 0, singleStates = 0;
         std::sscanf(first.stats.c_str(), "%llu", &firstStates);
         std::sscanf(second.stats.c_str(), "%llu", &secondStates);
         std::sscanf(single.stats.c_str(), "%llu", &singleStates);
-        EXPECT_EQ(secondStates, firstStates + singleStates) << after[i];
+        EXPECT_EQ(secondStates, firstStates + singleStates) << FormatLine(second);
     }
     EXPECT_EQ(solvedAgain, 2);
-    EXPECT_EQ(after.back(), alone.back());
+    EXPECT_EQ(again.out.substr(again.out.rfind("summary")), direct.substr(direct.rfind("summary")));
     EXPECT_NE(again.out.find("\n39 not-winnable "), std::string::npos) << again.out;
 
     // A part of the range; refused: a range the table does not hold, a rule or take-back of
     // one's own, --stats over a table without figures.
     const CommandResult part = RunSolver("--table --again '" + small + "' --first 37 --last 38");
-    EXPECT_EQ(part.out.substr(0, part.out.find("summary")), after[7] + "\n" + after[8] + "\n");
+    EXPECT_EQ(part.out.substr(0, part.out.find("summary")),
+              FormatLine(after.lines[7]) + FormatLine(after.lines[8]));
     const std::string plain = Run("again-plain.txt", 30, 35, "--max-states 30000");
     const std::string refused[] = {
         "--first 29",        "--last 42",        "--rule 2",
