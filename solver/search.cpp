@@ -331,17 +331,25 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
                 }
                 count = kept;
             }
-            for (int i = 0; i < count && won == NO_STATE; ++i) {
-                Board child = board;
+            // Every child's key first, and its slot in the index asked for, so that the
+            // slots the inserts then read in turn are on their way from memory together.
+            for (int i = 0; i < count; ++i) {
+                Board& child = children_[i];
+                child = board;
                 ApplyMove(child, moves[i]);
                 if (r.autoPlay) {
                     PlaySafeCards(child, nullptr);
                 }
-                key = parentKey;
-                coder_.EncodeChild(board, child, moves[i], key);
-                if (!store_.Insert(key, HashOfPacked(key), current, index)) {
+                childKeys_[i] = parentKey;
+                coder_.EncodeChild(board, child, moves[i], childKeys_[i]);
+                childHashes_[i] = HashOfPacked(childKeys_[i]);
+                store_.Prefetch(childHashes_[i]);
+            }
+            for (int i = 0; i < count && won == NO_STATE; ++i) {
+                if (!store_.Insert(childKeys_[i], childHashes_[i], current, index)) {
                     continue;
                 }
+                const Board& child = children_[i];
                 if (IsWon(child)) {
                     won = index;
                 } else {

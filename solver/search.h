@@ -82,4 +82,8 @@ private:
     KeyCoder coder_;
     StateStore store_;
     Frontier frontier_;
+    // The children of the state being expanded, their keys and hashes.
+    Board children_[MAX_BOARD_MOVES];
+    PackedKey childKeys_[MAX_BOARD_MOVES];
+    std::uint64_t childHashes_[MAX_BOARD_MOVES];
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr std::size_t FIRST_PART_SLOTS = 64;
@@ -14,6 +16,20 @@ constexpr std::size_t SMALL_PART = std::size_t{1} << 14;
 // hash alone.
 constexpr std::uint64_t LOAD_NUMERATOR = 4;
 constexpr std::uint64_t LOAD_DENOMINATOR = 5;
+
+// A large part's slots are read at random: on pages of 2 MiB the processor finds their
+// addresses without walking its page tables nearly every time. Only a hint; the kernel may
+// decline it.
+void AskForHugePages(std::vector<std::uint64_t>& slots) {
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{1} << 21;
+    const auto begin = reinterpret_cast<std::uintptr_t>(slots.data());
+    const std::uintptr_t end = begin + slots.size() * sizeof(std::uint64_t);
+    const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const std::uintptr_t last = end & ~(HUGE_PAGE - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
 
 }  // namespace
 
@@ -102,6 +118,7 @@ void StateStore::Grow(std::vector<std::uint64_t>& part) {
     // Small parts double, so a short search rehashes little; large ones grow by a quarter.
     const std::size_t grown = part.size() < SMALL_PART ? part.size() * 2 : part.size() + part.size() / 4;
     std::vector<std::uint64_t> bigger(grown, 0);
+    AskForHugePages(bigger);
     const std::size_t size = bigger.size();
     for (std::uint64_t entry : part) {
         if (entry == 0) {
@@ -116,6 +133,12 @@ void StateStore::Grow(std::vector<std::uint64_t>& part) {
     indexSlots_ += bigger.capacity() - part.capacity();
     largestPart_ = std::max(largestPart_, bigger.size());
     part.swap(bigger);
+}
+
+void StateStore::Prefetch(std::uint64_t hash) const {
+    const std::uint64_t high = hash >> 32;
+    const std::vector<std::uint64_t>& part = parts_[static_cast<std::size_t>(high >> (32 - PART_BITS))];
+    __builtin_prefetch(part.data() + Slot(high, part.size()));
 }
 
 bool StateStore::Insert(const PackedKey& key, std::uint64_t hash, std::uint32_t parent,

@@ -21,6 +21,9 @@ public:
     // Stores the state unless a state with the same key is stored; false when it was. Throws
     // std::bad_alloc when memory, or the room of the index, runs out.
     bool Insert(const PackedKey& key, std::uint64_t hash, std::uint32_t parent, std::uint32_t& state);
+    // Asks for the index slot where a state of this hash would be looked for, ahead of its
+    // Insert: a hint to the processor, nothing changes.
+    void Prefetch(std::uint64_t hash) const;
     std::uint32_t Parent(std::uint32_t state) const;
     void Key(std::uint32_t state, PackedKey& key) const;
     std::uint64_t Size() const { return count_; }
