@@ -36,11 +36,13 @@ constexpr int FIRST_PLATEAU = 4;
 
 // The weighings of the orders, on the measures of measures.h: the first is the win finder's
 // beam's own; the second counts the cards off the foundations, the blocking ones and the
-// empty columns for more, the third the blocking and the disordered ones.
+// empty columns for more, the third the blocking and the disordered ones; the roaming one
+// two for each empty column and one for each buried card, nothing else.
 constexpr Weights WEIGHINGS[DEPTH_FIRST_ORDERS] = {
     {1, 3, 1, 2, 1, 0},
     {2, 2, 2, 1, 2, 0},
     {1, 1, 3, 3, 0, 0},
+    {0, 0, 0, 0, 2, 1},
 };
 
 int ScoreOf(const Board& board, const Weights& weights) { return Weigh(Measure(board), weights); }

@@ -9,7 +9,11 @@
 
 // Which moves the search tries first (depth_first.cpp, Weighing): orders that differ win
 // different deals early, so threads of a portfolio each take one.
-constexpr int DEPTH_FIRST_ORDERS = 3;
+constexpr int DEPTH_FIRST_ORDERS = 4;
+// The order that looks only at room to work in: empty columns, and cards buried under a
+// column's top run. Its lines are long, and a plateau would cut the very lines it wins by,
+// so the portfolio runs it with none.
+constexpr int ROAMING_ORDER = 3;
 
 // Passes with a plateau of 4, 8, 16 ... moves until one cuts no line; no plateau at all.
 constexpr int WIDENING_PLATEAU = 0;

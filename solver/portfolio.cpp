@@ -69,6 +69,7 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
             DepthFirstOptions d;
             d.solve = options;
             d.order = order;
+            d.plateau = order == ROAMING_ORDER ? NO_PLATEAU : WIDENING_PLATEAU;
             // With take-back, one order takes cards back and the others never do: a win
             // without it is a win with it, in a far smaller space.
             d.solve.movable = options.movable && order == 1;

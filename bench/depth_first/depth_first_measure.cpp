@@ -1,8 +1,9 @@
 // Measures the depth-first search on chosen deals: verdict, states, time and table bytes of
 // each, every winning line replayed through the game's rules.
 // Usage: depth_first_measure RULE SEEDS ORDER [MAX_STATES] [TABLE_MIB] [JOBS] [MOVABLE]
-//   SEEDS a,b,c or first-last; ORDER 0..2; MAX_STATES 0 for none (default 10 000 000);
-//   TABLE_MIB the table's share (256); JOBS deals at a time (1); MOVABLE 1 for take-back.
+//   SEEDS a,b,c or first-last; ORDER 0..3 (3 roams: give it PLATEAU=-1); MAX_STATES 0 for
+//   none (default 10 000 000); TABLE_MIB the table's share (256); JOBS deals at a time (1);
+//   MOVABLE 1 for take-back.
 //   EXACT=1 in the environment keeps exact keys (and may then prove a loss); PLATEAU=N one
 //   pass with that plateau (-1 none, 0 the widening passes, the default).
 #include "rules/position.h"

@@ -29,6 +29,7 @@ TEST(DepthFirst, ExactSearchAgreesWithThePlainSearchOnSmallGames) {
         {"plain, no plateau", NONE, NO_PLATEAU, 0},
         {"reduced, no plateau", Reductions{}, NO_PLATEAU, 1},
         {"reduced, widening", Reductions{}, WIDENING_PLATEAU, 2},
+        {"reduced, roaming", Reductions{}, NO_PLATEAU, ROAMING_ORDER},
     };
     std::mt19937 random(11);
     Solver solver;
@@ -138,20 +139,30 @@ TEST(DepthFirst, ProvesALossOnlyWithExactKeysAndNothingForgotten) {
 
 TEST(DepthFirst, WinsHardDealsWithLinesTheRulesAccept) {
     // Lane & Row 54611: the best-first search gives up on it at 68 million states. The
-    // others were left undecided by the table at 300 000 states.
+    // others were left undecided by the table at 300 000 states, but Harbour 5727, which
+    // every search but the roaming order left undecided at 30 000 000 states; the portfolio
+    // runs that order without take-back.
     struct Deal {
         int rule;
         std::uint16_t seed;
         int order;
+        int plateau;
+        bool takeBackToo;
     };
-    const Deal deals[] = {{2, 54611, 0}, {1, 7, 0}, {1, 21, 1}, {2, 3, 2}};
+    const Deal deals[] = {{2, 54611, 0, WIDENING_PLATEAU, true}, {1, 7, 0, WIDENING_PLATEAU, true},
+                          {1, 21, 1, WIDENING_PLATEAU, true}, {2, 3, 2, WIDENING_PLATEAU, true},
+                          {0, 5727, ROAMING_ORDER, NO_PLATEAU, false}};
     for (const Deal& d : deals) {
         const Position start = DealtPosition(d.seed, d.rule);
         for (bool movable : {false, true}) {
+            if (movable && !d.takeBackToo) {
+                continue;
+            }
             DepthFirstOptions options;
             options.solve.movable = movable;
             options.solve.maxStates = 3000000;
             options.order = d.order;
+            options.plateau = d.plateau;
             const SolveResult r = SearchDepthFirst(start, options);
             EXPECT_TRUE(LineWins(start, r, movable))
                 << "rule " << d.rule << " seed " << d.seed << (movable ? ", take-back" : "");
