@@ -21,7 +21,8 @@ states="${STATES:-320000}"
 jobs="${JOBS:-$(nproc)}"
 from="${FROM:-1}"
 # Five searches a deal with a part of the states each, so that a verdict under a state limit
-# can be checked again by the tests; the last pass is the one every deal must end within.
+# can be checked again by the tests (six in the last, with the roaming order); the last pass
+# is the one every deal must end within.
 PASSES="--threads 5 --max-states 2000000
 --threads 5 --max-states 30000000
 --threads 15 --max-states 400000000 --max-seconds 600 --max-memory 16G"
