@@ -247,7 +247,7 @@ TEST(Portfolio, GivesTheStagesVerdictOnAnyNumberOfThreads) {
             SolveOptions rules;
             rules.movable = movable;
             const Verdict expected = SolveInStages(solver, start, rules).verdict;
-            for (unsigned threads : {1u, 2u, 3u, 5u}) {
+            for (unsigned threads : {1u, 2u, 3u, 5u, 6u}) {
                 const SolveResult r = SolvePortfolio(solver, start, rules, threads);
                 EXPECT_EQ(r.verdict, expected) << "rule " << d.rule << " seed " << d.seed
                                                << ", " << threads << " threads"
@@ -284,7 +284,7 @@ TEST(Portfolio, UnderAStateLimitDecidesWhatOneSearchAloneWouldDecideInItsPart) {
         SolveOptions rules;
         rules.movable = d.movable;
         rules.maxStates = LIMIT;
-        for (unsigned threads : {2u, 5u}) {
+        for (unsigned threads : {2u, 5u, 6u}) {
             Budget look(LimitsOf(rules));
             SolveResult first;
             if (ShortLookEnds(solver, start, rules, look, first)) {
