@@ -58,6 +58,20 @@ SolveResult AsResult(FinderResult found) {
     return r;
 }
 
+// The beam beside the other searches, on `part` positions of its own (NO_LIMIT: none): the
+// stages' runs, narrow to wide, each with an equal part of them rather than one pool that the
+// narrow beam, wandering, could spend alone; and never fewer in all than the stages' finder
+// has. Harbour 31457 is won by the 2000-wide beam after 106 321 positions, where the 200-wide
+// one wanders past two million.
+FinderOptions PortfolioBeam(std::uint64_t part) {
+    FinderOptions beam;
+    beam.shareRuns = true;
+    // With no limit at all, each run stops at this many positions.
+    beam.runStates = 2000000;
+    beam.maxExpanded = part == Budget::NO_LIMIT ? 0 : std::max(beam.maxExpanded, part);
+    return beam;
+}
+
 }  // namespace
 
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
@@ -79,7 +93,9 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
     searches.emplace_back(depthFirst(0));
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        searches.emplace_back([&](Budget& own) { return AsResult(FindWin(from, FinderOptions{}, own)); });
+        searches.emplace_back([&](Budget& own) {
+            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft()), own));
+        });
     }
     for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {
         searches.emplace_back(depthFirst(order));

@@ -328,11 +328,15 @@ FinderResult FindWin(const Position& from, const FinderOptions& options, Budget&
     // The positions it expands are its own count, not states stored.
     Budget budget(within, BudgetLimits{options.maxExpanded, options.maxSeconds, 0});
     try {
-        Look look(budget);
-        for (const FinderRun& run : options.runs) {
+        for (std::size_t i = 0; i < options.runs.size(); ++i) {
             if (!budget.Check()) {
                 break;
             }
+            const FinderRun& run = options.runs[i];
+            const int runsLeft = static_cast<int>(options.runs.size() - i);
+            Budget share(budget, options.shareRuns ? budget.PartOfStatesLeft(runsLeft, options.runStates)
+                                                   : Budget::NO_LIMIT);
+            Look look(share);
             const bool won = options.method == FinderMethod::GREEDY
                                  ? Greedy(start, root, run.weights, look, result)
                                  : Beam(start, root, run.width, run.weights, options.perParent,

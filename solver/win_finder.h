@@ -33,6 +33,12 @@ struct FinderOptions {
     // (0: no cap), so that one promising position does not fill the level alone: with one,
     // each kept position first sends its best child on, and only then do seconds come in.
     int perParent = 1;
+    // Each run has at most an equal part of the positions the budget has left when it starts
+    // (over the runs still to come), or runStates when nothing caps them: a narrow beam that
+    // wanders for thousands of levels then leaves the wider ones room. Off, the runs spend
+    // from one pool, the narrow first.
+    bool shareRuns = false;
+    std::uint64_t runStates = 0;
 };
 
 struct FinderResult {

@@ -37,6 +37,22 @@ TEST(WinFinder, WinsHardDealsWithLinesTheRulesAccept) {
     }
 }
 
+TEST(WinFinder, SharedRunsLeaveTheWiderBeamsRoom) {
+    // Harbour 31457: the 200-wide beam wanders past two million positions without a win, and
+    // the 2000-wide one wins after about 106 000. From one pool the narrow beam spends it
+    // all; with the runs sharing it, the wider one has its part and wins.
+    const Position start = DealtPosition(31457, 0);
+    FinderOptions options;
+    options.maxExpanded = 400000;
+    const FinderResult pooled = FindWin(start, options);
+    EXPECT_FALSE(pooled.won);
+    EXPECT_EQ(pooled.limit, Stop::STATES);
+    options.shareRuns = true;
+    const FinderResult shared = FindWin(start, options);
+    EXPECT_TRUE(LineWins(start, AsResult(shared), false));
+    EXPECT_LE(shared.expanded, options.maxExpanded);
+}
+
 TEST(WinFinder, GivesTheSameLineEveryTime) {
     const Position start = DealtPosition(HARD_DEALS[0].seed, HARD_DEALS[0].rule);
     const FinderResult a = FindWin(start, FinderOptions{});
