@@ -18,12 +18,13 @@ constexpr std::uint64_t LOAD_NUMERATOR = 4;
 constexpr std::uint64_t LOAD_DENOMINATOR = 5;
 
 // A large part's slots are read at random: on pages of 2 MiB the processor finds their
-// addresses without walking its page tables nearly every time. Only a hint; the kernel may
-// decline it.
-void AskForHugePages(std::vector<std::uint64_t>& slots) {
+// addresses without walking its page tables nearly every time. Only a hint, and one that
+// must come before the slots are first written, which is when the kernel picks the pages;
+// it may decline it.
+void AskForHugePages(const std::vector<std::uint64_t>& slots) {
     constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{1} << 21;
     const auto begin = reinterpret_cast<std::uintptr_t>(slots.data());
-    const std::uintptr_t end = begin + slots.size() * sizeof(std::uint64_t);
+    const std::uintptr_t end = begin + slots.capacity() * sizeof(std::uint64_t);
     const std::uintptr_t first = (begin + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
     const std::uintptr_t last = end & ~(HUGE_PAGE - 1);
     if (last > first) {
@@ -117,8 +118,10 @@ std::size_t StateStore::Slot(std::uint64_t high, std::size_t size) {
 void StateStore::Grow(std::vector<std::uint64_t>& part) {
     // Small parts double, so a short search rehashes little; large ones grow by a quarter.
     const std::size_t grown = part.size() < SMALL_PART ? part.size() * 2 : part.size() + part.size() / 4;
-    std::vector<std::uint64_t> bigger(grown, 0);
+    std::vector<std::uint64_t> bigger;
+    bigger.reserve(grown);
     AskForHugePages(bigger);
+    bigger.assign(grown, 0);
     const std::size_t size = bigger.size();
     for (std::uint64_t entry : part) {
         if (entry == 0) {
