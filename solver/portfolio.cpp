@@ -4,6 +4,7 @@
 
 #include "solver/depth_first.h"
 #include "solver/staged_solve.h"
+#include "solver/sweep.h"
 #include "solver/win_finder.h"
 
 #include <algorithm>
@@ -101,15 +102,30 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         searches.emplace_back(depthFirst(order));
     }
     searches.resize(std::min<std::size_t>(searches.size(), std::max(threads, 2u)));
+    if (PortfolioSweeps(threads)) {
+        // The threads left over walk the whole space together.
+        const auto sweepers = static_cast<unsigned>(threads - searches.size());
+        searches.emplace_back([&, sweepers](Budget& own) { return SweepInParallel(from, options, sweepers, own); });
+    }
     return searches;
 }
 
-std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left) {
+bool PortfolioSweeps(unsigned threads) { return threads >= SWEEP_FROM; }
+
+std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left, bool sweeping) {
     if (left == Budget::NO_LIMIT || count < 2) {
         return left;
     }
-    const std::uint64_t bestFirst = left - left / 4;
-    return index == 0 ? bestFirst : (left - bestFirst) / (count - 1);
+    if (!sweeping) {
+        const std::uint64_t bestFirst = left - left / 4;
+        return index == 0 ? bestFirst : (left - bestFirst) / (count - 1);
+    }
+    const std::uint64_t sweep = left / 2;
+    const std::uint64_t bestFirst = left / 4;
+    if (index + 1 == count) {
+        return sweep;
+    }
+    return index == 0 ? bestFirst : (left - sweep - bestFirst) / (count - 2);
 }
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
@@ -136,7 +152,7 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
     const std::uint64_t left = shared.StatesLeft();
     std::vector<std::uint64_t> shares;
     for (std::size_t i = 0; i < searches.size(); ++i) {
-        shares.push_back(PortfolioShare(i, searches.size(), left));
+        shares.push_back(PortfolioShare(i, searches.size(), left, PortfolioSweeps(threads)));
     }
 
     const auto run = [&](std::size_t i) {

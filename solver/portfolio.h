@@ -12,9 +12,10 @@
 
 // With one thread, the stages one after the other (staged_solve.h). With more, the stages'
 // short look first, on the caller's thread (it decides most deals in a few milliseconds);
-// then, side by side: the best-first search (which alone, with the exact depth-first search,
-// proves a loss), a depth-first search, the win finder's beam, and depth-first searches in
-// other orders, as many as there are threads. Each spends from one budget under the caller's:
+// then, side by side: the best-first search (which alone, with the exact depth-first search
+// and the sweep, proves a loss), a depth-first search, the win finder's beam, and depth-first searches in
+// other orders, as many as there are threads, and from SWEEP_FROM threads on the sweep on
+// the threads left. Each spends from one budget under the caller's:
 // the states of all of them count against the one state limit, and their bytes against the
 // one memory limit, so the limits hold for the deal whatever the threads. The first of them
 // to decide halts that budget (Stop::DONE), which ends the others at their next check. A win
@@ -35,8 +36,15 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
 // One search of the portfolio, run on the budget it is given.
 using PortfolioSearch = std::function<SolveResult(Budget& own)>;
 
+// From this many threads on, those the other searches leave run one more search together:
+// the sweep (sweep.h), which walks the whole space on all of them and so proves a loss in a
+// fraction of the best-first search's time.
+constexpr unsigned SWEEP_FROM = 8;
+bool PortfolioSweeps(unsigned threads);
+
 // The searches the portfolio runs side by side on `threads` threads (at least two), best
-// first search first; they refer to the arguments, which must outlive them.
+// first search first, the sweep last when there is one; they refer to the arguments, which
+// must outlive them.
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
                                                const SolveOptions& options, unsigned threads);
 
@@ -44,5 +52,6 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
 // short look: the best-first search, which alone proves most losses, three quarters of them,
 // the others an equal part of the rest; NO_LIMIT when nothing caps them. (On seeds 0..199 of
 // each rule at 2 000 000 states, half left four deals undecided, three quarters two, with
-// fewer states spent in all.)
-std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left);
+// fewer states spent in all.) With the sweep (`sweeping`, the last search) it has half of
+// them and proves the losses, the best-first search a quarter, the others share the rest.
+std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t left, bool sweeping);

@@ -201,6 +201,55 @@ bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions
 
 }  // namespace
 
+bool BeginSearch(const Position& from, const SolveOptions& options, Budget& budget, SearchStart& begin,
+                 SolveResult& result) {
+    const Reductions& r = options.reductions;
+    if (!BoardFromPosition(from, options.ranks, options.columns, r.sameColumns, r.samePlaces,
+                           begin.start)) {
+        result.verdict = Verdict::NOT_WINNABLE;
+        return false;
+    }
+    if (!budget.Check()) {
+        result.limit = budget.Reason();
+        return false;
+    }
+    begin.root = begin.start;
+    begin.rootLine.clear();
+    if (r.autoPlay) {
+        PlaySafeCards(begin.root, &begin.rootLine);
+    }
+    if (IsWon(begin.root)) {
+        result.verdict = Verdict::WINNABLE;
+        result.line = begin.rootLine;
+        return false;
+    }
+    return true;
+}
+
+std::vector<BoardMove> LineThrough(const Board& start, const std::vector<BoardMove>& rootLine,
+                                   const std::vector<PackedKey>& path, const SolveOptions& options,
+                                   const KeyCoder& coder) {
+    Board board = start;
+    std::vector<BoardMove> line = rootLine;
+    for (const BoardMove& move : rootLine) {
+        ApplyMove(board, move);
+    }
+    for (const PackedKey& child : path) {
+        BoardMove move;
+        if (!MoveBetween(board, child, options, coder, move)) {
+            // Never so: every stored state was reached by a move the generator makes. A line
+            // cut short fails the replay that every winning line goes through.
+            break;
+        }
+        ApplyMove(board, move);
+        line.push_back(move);
+        if (options.reductions.autoPlay) {
+            PlaySafeCards(board, &line);
+        }
+    }
+    return line;
+}
+
 int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves) {
     static_assert(MAX_MOVES <= MAX_BOARD_MOVES);
     return Generate(board, options, moves);
@@ -270,26 +319,13 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
                                   Budget& budget, int order) {
     SolveResult result;
     const Reductions& r = options.reductions;
-    Board start;
-    if (!BoardFromPosition(from, options.ranks, options.columns, r.sameColumns, r.samePlaces,
-                           start)) {
-        result.verdict = Verdict::NOT_WINNABLE;
+    SearchStart begin;
+    if (!BeginSearch(from, options, budget, begin, result)) {
         return result;
     }
-    if (!budget.Check()) {
-        result.limit = budget.Reason();
-        return result;
-    }
-    Board root = start;
-    std::vector<BoardMove> rootLine;
-    if (r.autoPlay) {
-        PlaySafeCards(root, &rootLine);
-    }
-    if (IsWon(root)) {
-        result.verdict = Verdict::WINNABLE;
-        result.line = rootLine;
-        return result;
-    }
+    const Board& start = begin.start;
+    const Board& root = begin.root;
+    const std::vector<BoardMove>& rootLine = begin.rootLine;
     coder_.Init(root);
 
     std::uint32_t won = NO_STATE;
@@ -373,30 +409,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
     }
 
     // The line, from the root to the won state, played again on the position's own columns.
-    std::vector<std::uint32_t> path;
-    for (std::uint32_t n = won; store_.Parent(n) != NO_STATE; n = store_.Parent(n)) {
-        path.push_back(n);
-    }
-    Board board = start;
-    result.line = rootLine;
-    for (const BoardMove& move : rootLine) {
-        ApplyMove(board, move);
-    }
-    for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        PackedKey child;
-        store_.Key(*it, child);
-        BoardMove move;
-        if (!MoveBetween(board, child, options, coder_, move)) {
-            // Never so: every stored state was reached by a move the generator makes. A line
-            // cut short fails the replay that every winning line goes through.
-            break;
-        }
-        ApplyMove(board, move);
-        result.line.push_back(move);
-        if (r.autoPlay) {
-            PlaySafeCards(board, &result.line);
-        }
-    }
+    result.line = LineThrough(start, rootLine, PathTo(store_, won), options, coder_);
     result.verdict = Verdict::WINNABLE;
     return result;
 }

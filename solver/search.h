@@ -53,6 +53,38 @@ struct SolveResult {
     Stop limit = Stop::NONE;      // when undecided, the limit that ended it
 };
 
+// Where a search over packed keys begins: the position on the options' board (start), and
+// that with the safe cards up (root) by the moves of rootLine.
+struct SearchStart {
+    Board start;
+    Board root;
+    std::vector<BoardMove> rootLine;
+};
+// False, with the answer in result, when no search is needed or allowed: a card in play is
+// missing (not winnable), the budget has stopped (undecided), or the safe cards alone win.
+bool BeginSearch(const Position& from, const SolveOptions& options, Budget& budget, SearchStart& begin,
+                 SolveResult& result);
+
+// The winning line of a search over packed keys: from start (the position's own columns)
+// through rootLine (the safe cards the root put up), then to each state of path in turn, the
+// move to it found again among the moves the reductions leave, the safe cards going up after
+// each when autoPlay is on.
+std::vector<BoardMove> LineThrough(const Board& start, const std::vector<BoardMove>& rootLine,
+                                   const std::vector<PackedKey>& path, const SolveOptions& options,
+                                   const KeyCoder& coder);
+
+// The keys of the states from the root (left out) to `state`, by the parents a store of
+// states (StateStore, SharedStateStore) keeps.
+template <class Store>
+std::vector<PackedKey> PathTo(const Store& store, std::uint32_t state) {
+    std::vector<PackedKey> path;
+    for (std::uint32_t n = state; store.Parent(n) != NO_STATE; n = store.Parent(n)) {
+        path.emplace_back();
+        store.Key(n, path.back());
+    }
+    return std::vector<PackedKey>(path.rbegin(), path.rend());
+}
+
 // The limits of the options, for a whole solve's budget.
 BudgetLimits LimitsOf(const SolveOptions& options);
 

@@ -247,7 +247,7 @@ TEST(Portfolio, GivesTheStagesVerdictOnAnyNumberOfThreads) {
             SolveOptions rules;
             rules.movable = movable;
             const Verdict expected = SolveInStages(solver, start, rules).verdict;
-            for (unsigned threads : {1u, 2u, 3u, 5u, 6u}) {
+            for (unsigned threads : {1u, 2u, 3u, 5u, 6u, SWEEP_FROM + 1}) {
                 const SolveResult r = SolvePortfolio(solver, start, rules, threads);
                 EXPECT_EQ(r.verdict, expected) << "rule " << d.rule << " seed " << d.seed
                                                << ", " << threads << " threads"
@@ -284,7 +284,7 @@ TEST(Portfolio, UnderAStateLimitDecidesWhatOneSearchAloneWouldDecideInItsPart) {
         SolveOptions rules;
         rules.movable = d.movable;
         rules.maxStates = LIMIT;
-        for (unsigned threads : {2u, 5u, 6u}) {
+        for (unsigned threads : {2u, 5u, 6u, SWEEP_FROM + 1}) {
             Budget look(LimitsOf(rules));
             SolveResult first;
             if (ShortLookEnds(solver, start, rules, look, first)) {
@@ -294,7 +294,7 @@ TEST(Portfolio, UnderAStateLimitDecidesWhatOneSearchAloneWouldDecideInItsPart) {
             const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, start, rules, threads);
             Verdict expected = Verdict::UNDECIDED;
             for (std::size_t i = 0; i < searches.size() && expected == Verdict::UNDECIDED; ++i) {
-                Budget alone(BudgetLimits{PortfolioShare(i, searches.size(), look.StatesLeft()), 0, 0});
+                Budget alone(BudgetLimits{PortfolioShare(i, searches.size(), look.StatesLeft(), PortfolioSweeps(threads)), 0, 0});
                 expected = searches[i](alone).verdict;
             }
             (expected == Verdict::UNDECIDED ? undecided : decided) += 1;

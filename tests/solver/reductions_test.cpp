@@ -6,17 +6,6 @@
 
 namespace {
 
-Reductions Plain() {
-    Reductions r;
-    r.sameColumns = false;
-    r.samePlaces = false;
-    r.autoPlay = false;
-    r.noLowTakeBack = false;
-    r.noLoneToEmpty = false;
-    r.partialOrder = false;
-    return r;
-}
-
 struct ReductionCase {
     const char* name;
     Reductions reductions;
@@ -25,7 +14,7 @@ struct ReductionCase {
 std::vector<ReductionCase> Cases() {
     std::vector<ReductionCase> cases;
     auto with = [](bool Reductions::*flag) {
-        Reductions r = Plain();
+        Reductions r = PlainReductions();
         r.*flag = true;
         return r;
     };
@@ -38,7 +27,7 @@ std::vector<ReductionCase> Cases() {
     Reductions all;
     all.partialOrder = true;
     cases.push_back({"all", all});
-    Reductions symmetriesAndOrder = Plain();
+    Reductions symmetriesAndOrder = PlainReductions();
     symmetriesAndOrder.sameColumns = true;
     symmetriesAndOrder.samePlaces = true;
     symmetriesAndOrder.partialOrder = true;
@@ -71,7 +60,7 @@ Tally CompareOnSample(unsigned seed, int positions, int rankCount, int columnCou
             options.movable = movable;
             options.ranks = rankCount;
             options.columns = columnCount;
-            options.reductions = Plain();
+            options.reductions = PlainReductions();
             const SolveResult plain = solver.Solve(start, options);
             EXPECT_NE(plain.verdict, Verdict::UNDECIDED);
             if (plain.verdict == Verdict::WINNABLE) {

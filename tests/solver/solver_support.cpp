@@ -73,6 +73,17 @@ testing::AssertionResult LineWins(const Position& start, const SolveResult& resu
     return ReplaysToWin(start, moves, movable, rankCount);
 }
 
+Reductions PlainReductions() {
+    Reductions r;
+    r.sameColumns = false;
+    r.samePlaces = false;
+    r.autoPlay = false;
+    r.noLowTakeBack = false;
+    r.noLoneToEmpty = false;
+    r.partialOrder = false;
+    return r;
+}
+
 Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount) {
     Position p;
     for (auto& column : p.columns) {

@@ -22,6 +22,9 @@ testing::AssertionResult ReplaysToWin(const Position& start, const std::vector<P
 testing::AssertionResult LineWins(const Position& start, const SolveResult& result, bool movable,
                                   int rankCount = 13);
 
+// Every reduction off: the plain search the reduced ones are held against.
+Reductions PlainReductions();
+
 // The cards of ranks below rankCount, some of each suit already up, the rest dealt at
 // random over the first columnCount columns.
 Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount);
