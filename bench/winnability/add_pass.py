@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Records a later pass run over a table from from_bitsets.py: the seeds it decided join the
+row's bitsets and its .passes list ("SEED PASS STATES", the states being the pass's own), the
+take-back rows of the rule are checked not to contradict each other (a deal won without
+take-back is never lost with it), and the pass's figures are printed for docs/winnability.md.
+Usage: add_pass.py DOCDIR ROW PASS TABLE.txt
+"""
+import sys
+
+
+def read_bits(path):
+    with open(path, "rb") as f:
+        return bytearray(f.read())
+
+
+def has(b, seed):
+    return b[seed // 8] >> (seed % 8) & 1
+
+
+def main():
+    doc, row, pass_number, table = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+    won, lost = read_bits(f"{doc}/{row}.won"), read_bits(f"{doc}/{row}.lost")
+    with open(f"{doc}/{row}.passes") as f:
+        later = {int(line.split()[0]): line for line in f}
+    with open(table) as f:
+        lines = [line.split() for line in f if not line.startswith("summary")]
+    if len(lines) != 65536 or any(int(f[0]) != seed for seed, f in enumerate(lines)):
+        sys.exit(f"{table}: not a whole table of the 65 536 seeds")
+    solved = []
+    for seed, f in enumerate(lines):
+        committed = "winnable" if has(won, seed) else "not-winnable" if has(lost, seed) else "undecided"
+        if committed != "undecided":
+            if f[1] != committed:
+                sys.exit(f"{table}: seed {seed} is {f[1]}, the committed table says {committed}")
+            continue
+        states, seconds, memory = int(f[-3]), float(f[-2]), int(f[-1])
+        solved.append((seed, f[1], states, seconds, memory))
+        if f[1] == "winnable":
+            won[seed // 8] |= 1 << (seed % 8)
+        elif f[1] == "not-winnable":
+            lost[seed // 8] |= 1 << (seed % 8)
+        if f[1] != "undecided":
+            later[seed] = f"{seed} {pass_number} {states}\n"
+    with open(f"{doc}/{row}.won", "wb") as f:
+        f.write(won)
+    with open(f"{doc}/{row}.lost", "wb") as f:
+        f.write(lost)
+    with open(f"{doc}/{row}.passes", "w") as f:
+        f.writelines(later[s] for s in sorted(later))
+
+    # Taking back only adds moves: a win without it is a win with it.
+    stem = row.removesuffix("-movable")
+    plain_won = read_bits(f"{doc}/{stem}.won")
+    with_lost = read_bits(f"{doc}/{stem}-movable.lost")
+    clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
+    if clash:
+        sys.exit(f"{stem}: won without take-back and lost with it: {clash[:20]}")
+
+    n = len(solved)
+    by = {v: sum(1 for s in solved if s[1] == v) for v in ("winnable", "not-winnable", "undecided")}
+    times = [s[3] for s in solved]
+    print(f"{row} pass {pass_number}: {n} seeds solved again: {by['winnable']} won, "
+          f"{by['not-winnable']} proved lost, {by['undecided']} left undecided")
+    if n:
+        print(f"  seconds: mean {sum(times) / n:.1f}, worst {max(times):.1f}, sum {sum(times):.0f} "
+              f"(mean over the row's 65 536: +{1000 * sum(times) / 65536:.1f} ms)")
+        print(f"  states: sum {sum(s[2] for s in solved)} (mean over the row: "
+              f"+{sum(s[2] for s in solved) / 65536:.0f}), worst {max(s[2] for s in solved)}")
+        print(f"  memory worst {max(s[4] for s in solved) / 2**20:.0f} MiB; longest new line "
+              f"{max((int(lines[s[0]][2]) for s in solved if s[1] == 'winnable'), default=0)} moves")
+
+
+main()
