@@ -47,6 +47,15 @@ SharedStateStore::~SharedStateStore() {
     }
 }
 
+std::uint64_t SharedStateStore::Size() const {
+    std::uint64_t count = 0;
+    for (std::size_t p = 0; p < (std::size_t{1} << PART_BITS); ++p) {
+        const std::lock_guard<std::mutex> hold(parts_[p].lock);
+        count += parts_[p].count;
+    }
+    return count;
+}
+
 std::size_t SharedStateStore::Bytes() const {
     return blockCount_.load(std::memory_order_relaxed) * BLOCK_STATES * static_cast<std::size_t>(stride_) +
            indexSlots_.load(std::memory_order_relaxed) * sizeof(std::uint64_t);
@@ -151,6 +160,5 @@ bool SharedStateStore::Writer::Insert(const PackedKey& key, std::uint64_t hash, 
     std::memcpy(record + 4, key.words, s.keyBytes_);
     part.slots[at] = high << 32 | (std::uint64_t{state} + 1);
     ++part.count;
-    s.count_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

@@ -40,7 +40,8 @@ public:
     // Of a state this thread stored, or was handed by the thread that stored it.
     std::uint32_t Parent(std::uint32_t state) const;
     void Key(std::uint32_t state, PackedKey& key) const;
-    std::uint64_t Size() const { return count_.load(std::memory_order_relaxed); }
+    // The states stored: exact once the threads that store are done.
+    std::uint64_t Size() const;
     // The blocks and the index held now; and that with the most that `more` further states
     // may add at once (a block, and a part of the index held twice while it grows).
     std::size_t Bytes() const;
@@ -54,7 +55,8 @@ private:
     // Numbers a Writer takes at once.
     static constexpr std::uint32_t NUMBERS = 64;
 
-    struct Part {
+    // A cache line each, so that threads on neighbouring parts do not slow each other.
+    struct alignas(64) Part {
         std::mutex lock;
         std::vector<std::uint64_t> slots;  // as StateStore's index: hash above number + 1
         std::uint32_t count = 0;
@@ -70,7 +72,6 @@ private:
     const int stride_;
     const std::uint64_t maxStates_;
     std::atomic<std::uint64_t> numbers_{0};  // numbers handed to writers
-    std::atomic<std::uint64_t> count_{0};    // states stored
     std::unique_ptr<std::atomic<std::uint8_t*>[]> blocks_;
     std::atomic<std::size_t> blockCount_{0};
     std::unique_ptr<Part[]> parts_;

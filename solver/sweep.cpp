@@ -142,6 +142,7 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         std::deque<std::uint32_t> stack;
         std::uint64_t unspent = 0;
         std::uint64_t expanded = 0;
+        std::uint64_t spends = 0;
         BoardMove moves[MAX_BOARD_MOVES];
         try {
             if (first) {
@@ -160,8 +161,12 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                     }
                 }
                 if (unspent >= SPEND_EVERY || (++expanded & 1023) == 0) {
-                    stackSizes[self].store(stack.size(), std::memory_order_relaxed);
-                    const bool room = holdNow();
+                    // The bytes at every 16th: the table grows by a few megabytes between.
+                    bool room = true;
+                    if ((++spends & 15) == 0) {
+                        stackSizes[self].store(stack.size(), std::memory_order_relaxed);
+                        room = holdNow();
+                    }
                     if (!budget.Spend(unspent) || !room) {
                         unspent = 0;
                         halt();
