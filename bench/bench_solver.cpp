@@ -3,6 +3,7 @@
 #include "solver/depth_first.h"
 #include "solver/search.h"
 #include "solver/sources.h"
+#include "solver/sweep.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,32 @@ void BM_ProveLoss(benchmark::State& state) {
 BENCHMARK(BM_ProveLoss)
     ->ArgNames({"seed", "partialOrder"})
     ->ArgsProduct({{62, 39}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same two lost deals walked by the sweep on 1 to 8 threads: its pace in wall time
+// (states a second) and its table's bytes a state.
+void BM_SweepProvesLoss(benchmark::State& state) {
+    const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
+    const auto threads = static_cast<unsigned>(state.range(1));
+    std::uint64_t states = 0;
+    double bytesPerState = 0;
+    for (auto _ : state) {
+        Budget budget(BudgetLimits{});
+        const SolveResult r = SweepInParallel(deal, SolveOptions{}, threads, budget);
+        if (r.verdict != Verdict::NOT_WINNABLE) {
+            state.SkipWithError("not proved lost");
+            break;
+        }
+        states += r.states;
+        bytesPerState = static_cast<double>(r.bytes) / static_cast<double>(r.states);
+    }
+    state.counters["states"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+    state.counters["bytes/state"] = bytesPerState;
+}
+BENCHMARK(BM_SweepProvesLoss)
+    ->ArgNames({"seed", "threads"})
+    ->ArgsProduct({{62, 39}, {1, 2, 4, 8}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // The depth-first search on fixed deals the best-first search finds hard: Lane & Row 54611

@@ -21,11 +21,14 @@ states="${STATES:-320000}"
 jobs="${JOBS:-$(nproc)}"
 from="${FROM:-1}"
 # Five searches a deal with a part of the states each, so that a verdict under a state limit
-# can be checked again by the tests (six in the last, with the roaming order); the last pass
-# is the one every deal must end within.
+# can be checked again by the tests; then every processor on one deal, the sweep among them,
+# bounded by time and memory alone (under a state limit the sweep wins only by walking its
+# whole space): their verdicts stand as any do, but whether a deal is decided hangs on the
+# machine's pace. The last pass is the one every deal must end within.
 PASSES="--threads 5 --max-states 2000000
 --threads 5 --max-states 30000000
---threads 15 --max-states 400000000 --max-seconds 600 --max-memory 16G"
+--threads 15 --max-seconds 30 --max-memory 12G
+--threads 15 --max-seconds 600 --max-memory 16G"
 mapfile -t later <<< "${LATER:-$PASSES}"
 count=$((1 + ${#later[@]}))
 options_of() {  # the options of pass $1

@@ -197,9 +197,9 @@ TEST(CommittedTable, SampledSeedsGiveTheFirstPassVerdicts) {
 
 TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
     // Under a pass's state limit each search of a deal has a part of its own, so the pass's
-    // verdict comes again whatever the machine's load. Each row's cheapest seed of each
-    // later pass is solved again with that pass's options, and is checked to be undecided
-    // at the first pass's limit.
+    // verdict comes again whatever the machine's load (under a time limit alone it may not).
+    // Each row's cheapest seed of each later pass is solved again with that pass's options,
+    // and is checked to be undecided at the first pass's limit.
     const std::vector<TablePass> passes = ReadPasses();
     constexpr std::uint64_t CHEAP = 3000000;
     Solver solver;
@@ -222,8 +222,15 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
             SolveOptions options = passes[pass - 1].options;
             options.movable = row.movable;
             const SolveResult r = SolvePortfolio(solver, start, options, passes[pass - 1].threads);
-            EXPECT_EQ(r.verdict, Bit(winnable, seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE)
-                << row.Stem() << " seed " << seed << ", pass " << pass;
+            const Verdict recorded = Bit(winnable, seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE;
+            if (options.maxStates == 0) {
+                // A pass bounded by time alone decides by the machine's pace: again, the deal
+                // may be left undecided, but never given the other verdict.
+                EXPECT_NE(r.verdict, recorded == Verdict::WINNABLE ? Verdict::NOT_WINNABLE : Verdict::WINNABLE)
+                    << row.Stem() << " seed " << seed << ", pass " << pass;
+            } else {
+                EXPECT_EQ(r.verdict, recorded) << row.Stem() << " seed " << seed << ", pass " << pass;
+            }
             if (r.verdict == Verdict::WINNABLE) {
                 EXPECT_TRUE(LineWins(start, r, row.movable)) << row.Stem() << " seed " << seed;
             }
