@@ -44,15 +44,14 @@ BENCHMARK(BM_SolveTwentyDeals)
 // Lane & Row seeds 62 and 39, both lost: every state they reach is stored and expanded, so
 // this is the search's own pace (states a second) and its memory a state, everything it held
 // counted (states, index, frontier), with the stubborn sets off and on.
-void BM_ProveLoss(benchmark::State& state) {
-    const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
-    SolveOptions options;
-    options.reductions.partialOrder = state.range(1) != 0;
-    Solver solver;
+// Proves a lost deal lost again and again by `solve`, counting its states a second and its
+// bytes a state.
+template <class Solve>
+void MeasureLossProofs(benchmark::State& state, Solve solve) {
     std::uint64_t states = 0;
     double bytesPerState = 0;
     for (auto _ : state) {
-        const SolveResult r = solver.Solve(deal, options);
+        const SolveResult r = solve();
         if (r.verdict != Verdict::NOT_WINNABLE) {
             state.SkipWithError("not proved lost");
             break;
@@ -62,6 +61,14 @@ void BM_ProveLoss(benchmark::State& state) {
     }
     state.counters["states"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
     state.counters["bytes/state"] = bytesPerState;
+}
+
+void BM_ProveLoss(benchmark::State& state) {
+    const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
+    SolveOptions options;
+    options.reductions.partialOrder = state.range(1) != 0;
+    Solver solver;
+    MeasureLossProofs(state, [&] { return solver.Solve(deal, options); });
 }
 BENCHMARK(BM_ProveLoss)
     ->ArgNames({"seed", "partialOrder"})
@@ -73,20 +80,10 @@ BENCHMARK(BM_ProveLoss)
 void BM_SweepProvesLoss(benchmark::State& state) {
     const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
     const auto threads = static_cast<unsigned>(state.range(1));
-    std::uint64_t states = 0;
-    double bytesPerState = 0;
-    for (auto _ : state) {
+    MeasureLossProofs(state, [&] {
         Budget budget(BudgetLimits{});
-        const SolveResult r = SweepInParallel(deal, SolveOptions{}, threads, budget);
-        if (r.verdict != Verdict::NOT_WINNABLE) {
-            state.SkipWithError("not proved lost");
-            break;
-        }
-        states += r.states;
-        bytesPerState = static_cast<double>(r.bytes) / static_cast<double>(r.states);
-    }
-    state.counters["states"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
-    state.counters["bytes/state"] = bytesPerState;
+        return SweepInParallel(deal, SolveOptions{}, threads, budget);
+    });
 }
 BENCHMARK(BM_SweepProvesLoss)
     ->ArgNames({"seed", "threads"})
