@@ -150,8 +150,10 @@ TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
 TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     Solver solver;
     const Position start = DealtPosition(62, 2);
-    EXPECT_EQ(PortfolioSearches(solver, start, SolveOptions{}, SWEEP_FROM - 1).size(), 6u);
-    const auto searches = PortfolioSearches(solver, start, SolveOptions{}, SWEEP_FROM + 2);
+    // The searches refer to the options: they must outlive them.
+    const SolveOptions rules;
+    EXPECT_EQ(PortfolioSearches(solver, start, rules, SWEEP_FROM - 1).size(), 6u);
+    const auto searches = PortfolioSearches(solver, start, rules, SWEEP_FROM + 2);
     EXPECT_EQ(searches.size(), 7u);
     // Its shares add up to no more than what is left; the sweep has half of it.
     std::uint64_t total = 0;
@@ -163,7 +165,7 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     // The sweep alone, on its three threads, proves the loss the portfolio reports.
     Budget alone(BudgetLimits{});
     EXPECT_EQ(searches.back()(alone).verdict, Verdict::NOT_WINNABLE);
-    EXPECT_EQ(SolvePortfolio(solver, start, SolveOptions{}, SWEEP_FROM + 2).verdict, Verdict::NOT_WINNABLE);
+    EXPECT_EQ(SolvePortfolio(solver, start, rules, SWEEP_FROM + 2).verdict, Verdict::NOT_WINNABLE);
 }
 
 }  // namespace
