@@ -1,6 +1,7 @@
 // How long the solver takes on a fixed set of deals of each rule, without and with take-back,
 // and how fast and in how many bytes a state it proves lost deals lost.
 #include "solver/depth_first.h"
+#include "solver/line_shortening.h"
 #include "solver/search.h"
 #include "solver/sources.h"
 #include "solver/sweep.h"
@@ -123,5 +124,25 @@ void BM_DepthFirstHardDeals(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DepthFirstHardDeals)->ArgName("order")->DenseRange(0, DEPTH_FIRST_ORDERS - 1)->Unit(benchmark::kMillisecond);
+
+// Shortening the long lines the depth-first searches win by: Harbour 5727 in the roaming order
+// (the only order that wins it), Lane & Row 54611 in the first; the line is found once.
+void BM_ShortenLine(benchmark::State& state) {
+    const int rule = static_cast<int>(state.range(0));
+    const auto seed = static_cast<std::uint16_t>(state.range(1));
+    const Position deal = DealtPosition(seed, rule);
+    DepthFirstOptions options;
+    options.order = rule == 0 ? ROAMING_ORDER : 0;
+    options.plateau = rule == 0 ? NO_PLATEAU : WIDENING_PLATEAU;
+    options.solve.maxStates = 3000000;
+    const SolveResult r = SearchDepthFirst(deal, options);
+    std::size_t shorter = 0;
+    for (auto _ : state) {
+        shorter = ShortenedLine(deal, r.line, options.solve).size();
+    }
+    state.counters["moves"] = static_cast<double>(r.line.size());
+    state.counters["shorter"] = static_cast<double>(shorter);
+}
+BENCHMARK(BM_ShortenLine)->Args({0, 5727})->Args({2, 54611})->Unit(benchmark::kMillisecond);
 
 }  // namespace
