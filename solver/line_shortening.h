@@ -1,5 +1,6 @@
-// A winning line made shorter: the depth-first searches and the sweep win by lines that wander
-// for thousands of moves through positions a single move could have skipped.
+// A winning line made shorter for the player who asks for it: the depth-first searches and the
+// sweep win by lines that wander for thousands of moves, and even the best-first search's have
+// a few moves to spare.
 #pragma once
 
 #include "rules/position.h"

@@ -1,6 +1,7 @@
 // tollvane-solve: says whether a deal or a saved game can still be won, and how.
 #include "rules/position.h"
 #include "rules/variation.h"
+#include "solver/line_shortening.h"
 #include "solver/memory_size.h"
 #include "solver/portfolio.h"
 #include "solver/replay.h"
@@ -259,10 +260,13 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
                     result.states == 1 ? "" : "s");
         return EXIT_UNDECIDED;
     }
+    // The line a player is shown is shortened first. The table counts the moves of the line
+    // as found: shortening one of a hundred moves takes about as long as most deals' solve.
     // The game's own rules have the last word on the line.
+    const std::vector<BoardMove> line = ShortenedLine(start, result.line, options);
     position = start;
     std::vector<PileMove> moves;
-    if (!ReplayLine(result.line, movable, moves) || !IsGameWon()) {
+    if (!ReplayLine(line, movable, moves) || !IsGameWon()) {
         std::fprintf(stderr, "tollvane-solve: internal error: the winning line breaks the rules\n");
         return EXIT_INTERNAL;
     }

@@ -3,7 +3,6 @@
 #include "solver/portfolio.h"
 
 #include "solver/depth_first.h"
-#include "solver/line_shortening.h"
 #include "solver/staged_solve.h"
 #include "solver/sweep.h"
 #include "solver/win_finder.h"
@@ -135,10 +134,8 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
     return SolvePortfolio(solver, from, options, threads, budget);
 }
 
-namespace {
-
-SolveResult SolveSideBySide(Solver& solver, const Position& from, const SolveOptions& options,
-                            unsigned threads, Budget& budget) {
+SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
+                           unsigned threads, Budget& budget) {
     if (threads <= 1) {
         return SolveInStages(solver, from, options, budget);
     }
@@ -179,15 +176,4 @@ SolveResult SolveSideBySide(Solver& solver, const Position& from, const SolveOpt
         t.join();
     }
     return outcome.Take(first);
-}
-
-}  // namespace
-
-SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads, Budget& budget) {
-    SolveResult r = SolveSideBySide(solver, from, options, threads, budget);
-    if (r.verdict == Verdict::WINNABLE) {
-        r.line = ShortenedLine(from, r.line, options);
-    }
-    return r;
 }

@@ -23,7 +23,6 @@
 // verdict is the one any number of threads gives; under a limit more threads may decide where
 // fewer give up, and the line may differ from run to run. states is what they spent; bytes
 // what they held at their largest, added up; limit, when undecided, the limit reached.
-// A winning line is shortened (line_shortening.h) before it is given.
 // The solver is the best-first search's (the caller keeps its memory between deals).
 // Under a state limit each search has a part of the states of its own, so whether the deal
 // is decided does not hang on which thread ran fastest: it is decided when one of the
