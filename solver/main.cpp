@@ -263,10 +263,17 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
     // The line a player is shown is shortened first. The table counts the moves of the line
     // as found: shortening one of a hundred moves takes about as long as most deals' solve.
     // The game's own rules have the last word on the line.
-    const std::vector<BoardMove> line = ShortenedLine(start, result.line, options);
+    // Memory that runs out while it shortens leaves the line as found: a win is never lost.
+    const std::vector<BoardMove>* line = &result.line;
+    std::vector<BoardMove> shorter;
+    try {
+        shorter = ShortenedLine(start, result.line, options);
+        line = &shorter;
+    } catch (const std::bad_alloc&) {
+    }
     position = start;
     std::vector<PileMove> moves;
-    if (!ReplayLine(line, movable, moves) || !IsGameWon()) {
+    if (!ReplayLine(*line, movable, moves) || !IsGameWon()) {
         std::fprintf(stderr, "tollvane-solve: internal error: the winning line breaks the rules\n");
         return EXIT_INTERNAL;
     }
