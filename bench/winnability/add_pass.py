@@ -2,7 +2,9 @@
 """Records a later pass run over a table from from_bitsets.py: the seeds it decided join the
 row's bitsets and its .passes list ("SEED PASS STATES", the states being the pass's own), the
 take-back rows of the rule are checked not to contradict each other (a deal won without
-take-back is never lost with it), and the pass's figures are printed for docs/winnability.md.
+take-back is never lost with it), the seeds it left undecided are listed in the row's
+.undecided ("SEED PASS LIMIT STATES SECONDS BYTES": the limit this pass reached, what it spent),
+and the pass's figures are printed for docs/winnability.md.
 Usage: add_pass.py DOCDIR ROW PASS TABLE.txt
 """
 import sys
@@ -47,6 +49,9 @@ def main():
         f.write(lost)
     with open(f"{doc}/{row}.passes", "w") as f:
         f.writelines(later[s] for s in sorted(later))
+    with open(f"{doc}/{row}.undecided", "w") as f:
+        f.writelines(f"{s[0]} {pass_number} {lines[s[0]][2]} {s[2]} {s[3]:.1f} {s[4]}\n"
+                     for s in solved if s[1] == "undecided")
 
     # Taking back only adds moves: a win without it is a win with it.
     stem = row.removesuffix("-movable")

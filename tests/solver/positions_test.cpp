@@ -248,4 +248,42 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
     }
 }
 
+TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
+    // ruleN.undecided, where a pass wrote one: "SEED PASS LIMIT STATES SECONDS BYTES" a line,
+    // in seed order, of the last pass that tried the seed, which is that row's last pass.
+    const std::size_t passCount = ReadPasses().size();
+    int listed = 0;
+    for (const TableRow& row : ROWS) {
+        std::ifstream in(CommittedPath(row.Stem() + ".undecided"));
+        if (!in) {
+            continue;
+        }
+        const auto winnable = ReadBits(row.Stem() + ".won");
+        const auto lost = ReadBits(row.Stem() + ".lost");
+        std::vector<unsigned> expected;
+        for (unsigned seed = 0; seed < 65536; ++seed) {
+            if (!Bit(winnable, seed) && !Bit(lost, seed)) {
+                expected.push_back(seed);
+            }
+        }
+        std::vector<unsigned> seeds;
+        unsigned seed = 0;
+        std::size_t pass = 0;
+        std::string limit;
+        std::uint64_t states = 0;
+        double seconds = 0;
+        std::uint64_t bytes = 0;
+        while (in >> seed >> pass >> limit >> states >> seconds >> bytes) {
+            seeds.push_back(seed);
+            EXPECT_TRUE(pass >= 2 && pass <= passCount) << row.Stem() << " seed " << seed;
+            EXPECT_TRUE(limit == "states" || limit == "time" || limit == "memory")
+                << row.Stem() << " seed " << seed;
+        }
+        EXPECT_TRUE(in.eof()) << row.Stem() << ".undecided: a line that does not read";
+        EXPECT_EQ(seeds, expected) << row.Stem();
+        ++listed;
+    }
+    EXPECT_GT(listed, 0);
+}
+
 }  // namespace
