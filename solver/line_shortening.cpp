@@ -55,26 +55,24 @@ bool PlaysToWin(const Board& start, const std::vector<BoardMove>& line, const So
     return IsWon(board);
 }
 
-// The one or two moves of board that reach a position with the given key, onto line; the
-// board is left there.
-bool MovesTo(Board& board, const StateKey& key, int length, const SolveOptions& all,
-             std::vector<BoardMove>& line) {
+// Visits every position one move from board and, with twoMoves, every one two moves away:
+// reach(length, first, second) sees the board there (second unset at one move). The board is
+// left as it came, or where reach returned true, which ends the walk; true then.
+template <class Reach>
+bool WalkAround(Board& board, const SolveOptions& all, bool twoMoves, Reach reach) {
     BoardMove moves[MAX_BOARD_MOVES];
     BoardMove next[MAX_BOARD_MOVES];
     const int count = GenerateMoves(board, all, moves);
     for (int m = 0; m < count; ++m) {
         ApplyMove(board, moves[m]);
-        if (length == 1 && board.key == key) {
-            line.push_back(moves[m]);
+        if (reach(1, moves[m], BoardMove{})) {
             return true;
         }
-        if (length == 2) {
+        if (twoMoves) {
             const int nextCount = GenerateMoves(board, all, next);
             for (int n = 0; n < nextCount; ++n) {
                 ApplyMove(board, next[n]);
-                if (board.key == key) {
-                    line.push_back(moves[m]);
-                    line.push_back(next[n]);
+                if (reach(2, moves[m], next[n])) {
                     return true;
                 }
                 UndoMove(board, next[n]);
@@ -83,6 +81,22 @@ bool MovesTo(Board& board, const StateKey& key, int length, const SolveOptions& 
         UndoMove(board, moves[m]);
     }
     return false;
+}
+
+// The one or two moves of board that reach a position with the given key, onto line; the
+// board is left there.
+bool MovesTo(Board& board, const StateKey& key, int length, const SolveOptions& all,
+             std::vector<BoardMove>& line) {
+    return WalkAround(board, all, length == 2, [&](int moves, const BoardMove& first, const BoardMove& second) {
+        if (moves != length || !(board.key == key)) {
+            return false;
+        }
+        line.push_back(first);
+        if (moves == 2) {
+            line.push_back(second);
+        }
+        return true;
+    });
 }
 
 struct Step {
@@ -107,31 +121,16 @@ std::vector<BoardMove> ShortestThrough(const Board& start, const std::vector<Boa
     const auto last = static_cast<std::uint32_t>(line.size());
 
     std::vector<std::vector<Step>> steps(line.size());
-    BoardMove moves[MAX_BOARD_MOVES];
-    BoardMove next[MAX_BOARD_MOVES];
-    const auto seen = [&](const Board& b, std::uint32_t i, std::uint8_t length) {
-        const auto found = lastIndex.find(b.key);
-        if (found != lastIndex.end() && found->second != i) {
-            steps[i].push_back(Step{found->second, length});
-        }
-    };
     board = start;
     for (std::uint32_t i = 0; i < last; ++i) {
-        if (lastIndex[keys[i]] == i) {
-            const int count = GenerateMoves(board, all, moves);
-            for (int m = 0; m < count; ++m) {
-                ApplyMove(board, moves[m]);
-                seen(board, i, 1);
-                if (twoMoves) {
-                    const int nextCount = GenerateMoves(board, all, next);
-                    for (int n = 0; n < nextCount; ++n) {
-                        ApplyMove(board, next[n]);
-                        seen(board, i, 2);
-                        UndoMove(board, next[n]);
-                    }
+        if (lastIndex.at(keys[i]) == i) {
+            WalkAround(board, all, twoMoves, [&](int moves, const BoardMove&, const BoardMove&) {
+                const auto found = lastIndex.find(board.key);
+                if (found != lastIndex.end() && found->second != i) {
+                    steps[i].push_back(Step{found->second, static_cast<std::uint8_t>(moves)});
                 }
-                UndoMove(board, moves[m]);
-            }
+                return false;
+            });
         }
         ApplyMove(board, line[i]);
     }
