@@ -5,6 +5,10 @@ take-back rows of the rule are checked not to contradict each other (a deal won 
 take-back is never lost with it), the seeds it left undecided are listed in the row's
 .undecided ("SEED PASS LIMIT STATES SECONDS BYTES": the limit this pass reached, what it spent),
 and the pass's figures are printed for docs/winnability.md.
+A long pass may be recorded in parts: TABLE.txt may hold a range of seeds (a run with --first
+and --last), and then only that range's lines of .undecided change. Where a row has no
+.undecided yet, the seeds outside the range are listed as last tried by the pass before, with
+"-" for the figures that pass did not keep.
 Usage: add_pass.py DOCDIR ROW PASS TABLE.txt
 """
 import sys
@@ -26,10 +30,20 @@ def main():
         later = {int(line.split()[0]): line for line in f}
     with open(table) as f:
         lines = [line.split() for line in f if not line.startswith("summary")]
-    if len(lines) != 65536 or any(int(f[0]) != seed for seed, f in enumerate(lines)):
-        sys.exit(f"{table}: not a whole table of the 65 536 seeds")
+    first = int(lines[0][0]) if lines else 0
+    if not lines or any(int(f[0]) != first + i for i, f in enumerate(lines)) or first + len(lines) > 65536:
+        sys.exit(f"{table}: not a table of one range of seeds")
+    last = first + len(lines) - 1
+    try:
+        with open(f"{doc}/{row}.undecided") as f:
+            untouched = {int(line.split()[0]): line for line in f}
+    except FileNotFoundError:
+        untouched = {s: f"{s} {pass_number - 1} - - - -\n" for s in range(65536)
+                     if not has(won, s) and not has(lost, s)}
+    for seed in range(first, last + 1):
+        untouched.pop(seed, None)
     solved = []
-    for seed, f in enumerate(lines):
+    for seed, f in ((first + i, f) for i, f in enumerate(lines)):
         committed = "winnable" if has(won, seed) else "not-winnable" if has(lost, seed) else "undecided"
         if committed != "undecided":
             if f[1] != committed:
@@ -43,6 +57,14 @@ def main():
             lost[seed // 8] |= 1 << (seed % 8)
         if f[1] != "undecided":
             later[seed] = f"{seed} {pass_number} {states}\n"
+    # Taking back only adds moves: a win without it is a win with it. Checked before anything
+    # is written, so a refused pass leaves the row as it was.
+    stem = row.removesuffix("-movable")
+    plain_won = won if row == stem else read_bits(f"{doc}/{stem}.won")
+    with_lost = lost if row != stem else read_bits(f"{doc}/{stem}-movable.lost")
+    clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
+    if clash:
+        sys.exit(f"{stem}: won without take-back and lost with it: {clash[:20]}")
     with open(f"{doc}/{row}.won", "wb") as f:
         f.write(won)
     with open(f"{doc}/{row}.lost", "wb") as f:
@@ -50,21 +72,15 @@ def main():
     with open(f"{doc}/{row}.passes", "w") as f:
         f.writelines(later[s] for s in sorted(later))
     with open(f"{doc}/{row}.undecided", "w") as f:
-        f.writelines(f"{s[0]} {pass_number} {lines[s[0]][2]} {s[2]} {s[3]:.1f} {s[4]}\n"
-                     for s in solved if s[1] == "undecided")
-
-    # Taking back only adds moves: a win without it is a win with it.
-    stem = row.removesuffix("-movable")
-    plain_won = read_bits(f"{doc}/{stem}.won")
-    with_lost = read_bits(f"{doc}/{stem}-movable.lost")
-    clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
-    if clash:
-        sys.exit(f"{stem}: won without take-back and lost with it: {clash[:20]}")
+        tried = {s[0]: f"{s[0]} {pass_number} {lines[s[0] - first][2]} {s[2]} {s[3]:.1f} {s[4]}\n"
+                 for s in solved if s[1] == "undecided"}
+        listed = untouched | tried
+        f.writelines(listed[s] for s in sorted(listed))
 
     n = len(solved)
     by = {v: sum(1 for s in solved if s[1] == v) for v in ("winnable", "not-winnable", "undecided")}
     times = [s[3] for s in solved]
-    print(f"{row} pass {pass_number}: {n} seeds solved again: {by['winnable']} won, "
+    print(f"{row} pass {pass_number}, seeds {first}..{last}: {n} seeds solved again: {by['winnable']} won, "
           f"{by['not-winnable']} proved lost, {by['undecided']} left undecided")
     if n:
         print(f"  seconds: mean {sum(times) / n:.1f}, worst {max(times):.1f}, sum {sum(times):.0f} "
@@ -72,7 +88,7 @@ def main():
         print(f"  states: sum {sum(s[2] for s in solved)} (mean over the row: "
               f"+{sum(s[2] for s in solved) / 65536:.0f}), worst {max(s[2] for s in solved)}")
         print(f"  memory worst {max(s[4] for s in solved) / 2**20:.0f} MiB; longest new line "
-              f"{max((int(lines[s[0]][2]) for s in solved if s[1] == 'winnable'), default=0)} moves")
+              f"{max((int(lines[s[0] - first][2]) for s in solved if s[1] == 'winnable'), default=0)} moves")
 
 
 main()

@@ -250,7 +250,8 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
 
 TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
     // ruleN.undecided, where a pass wrote one: "SEED PASS LIMIT STATES SECONDS BYTES" a line,
-    // in seed order, of the last pass that tried the seed, which is that row's last pass.
+    // in seed order, of the last pass that tried the seed. A pass recorded in parts lists the
+    // seeds it has not reached yet under the pass before, "-" for the figures no table kept.
     const std::size_t passCount = ReadPasses().size();
     int listed = 0;
     for (const TableRow& row : ROWS) {
@@ -269,15 +270,21 @@ TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
         std::vector<unsigned> seeds;
         unsigned seed = 0;
         std::size_t pass = 0;
-        std::string limit;
-        std::uint64_t states = 0;
-        double seconds = 0;
-        std::uint64_t bytes = 0;
+        std::string limit, states, seconds, bytes;
         while (in >> seed >> pass >> limit >> states >> seconds >> bytes) {
             seeds.push_back(seed);
             EXPECT_TRUE(pass >= 2 && pass <= passCount) << row.Stem() << " seed " << seed;
+            const std::string figures = limit + " " + states + " " + seconds + " " + bytes;
+            if (figures == "- - - -") {
+                continue;
+            }
             EXPECT_TRUE(limit == "states" || limit == "time" || limit == "memory")
                 << row.Stem() << " seed " << seed;
+            std::istringstream numbers(states + " " + seconds + " " + bytes);
+            std::uint64_t stateCount = 0, byteCount = 0;
+            double secondCount = 0;
+            EXPECT_TRUE(numbers >> stateCount >> secondCount >> byteCount && (numbers >> std::ws).eof())
+                << row.Stem() << " seed " << seed << ": " << figures;
         }
         EXPECT_TRUE(in.eof()) << row.Stem() << ".undecided: a line that does not read";
         EXPECT_EQ(seeds, expected) << row.Stem();
