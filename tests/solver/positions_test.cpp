@@ -154,6 +154,13 @@ std::vector<LaterSeed> ReadLaterSeeds(const TableRow& row) {
     return seeds;
 }
 
+// The seeds of a row decided from the other take-back row of its rule (ruleN.inferred, one
+// seed a line): won without take-back, so won with it; or lost with take-back, so lost without.
+std::vector<unsigned> ReadInferredSeeds(const TableRow& row) {
+    std::ifstream in(CommittedPath(row.Stem() + ".inferred"));
+    return std::vector<unsigned>(std::istream_iterator<unsigned>(in), {});
+}
+
 // The limit of the first pass: 300 000 states for the whole search after the 20 000 of
 // the short look, which the limit of a whole solve now counts too. The search is
 // deterministic, so the same limit gives the same verdict, undecided included.
@@ -175,6 +182,9 @@ TEST(CommittedTable, SampledSeedsGiveTheFirstPassVerdicts) {
         std::vector<bool> later(65536);
         for (const LaterSeed& s : ReadLaterSeeds(row)) {
             later[s.seed] = true;
+        }
+        for (const unsigned seed : ReadInferredSeeds(row)) {
+            later[seed] = true;
         }
         for (int i = 0; i < 6; ++i) {
             const unsigned seed = anySeed(random);
@@ -246,6 +256,37 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
     if (passes.size() > 1) {
         EXPECT_GT(checked, 0);
     }
+}
+
+TEST(CommittedTable, SeedsDecidedFromTheOtherTakeBackRowHoldTheSameVerdictThere) {
+    // Such a seed was left by every pass of its own row, and no deal won without take-back is
+    // lost with it.
+    int inferred = 0;
+    for (int rule = 0; rule < 3; ++rule) {
+        const TableRow plain{rule, false}, with{rule, true};
+        const auto plainWon = ReadBits(plain.Stem() + ".won"), plainLost = ReadBits(plain.Stem() + ".lost");
+        const auto withWon = ReadBits(with.Stem() + ".won"), withLost = ReadBits(with.Stem() + ".lost");
+        for (unsigned seed = 0; seed < 65536; ++seed) {
+            EXPECT_FALSE(Bit(plainWon, seed) && Bit(withLost, seed)) << "rule " << rule << " seed " << seed;
+        }
+        for (const TableRow& row : {plain, with}) {
+            std::vector<bool> passed(65536);
+            for (const LaterSeed& s : ReadLaterSeeds(row)) {
+                passed[s.seed] = true;
+            }
+            for (const unsigned seed : ReadInferredSeeds(row)) {
+                ASSERT_LT(seed, 65536u) << row.Stem();
+                EXPECT_FALSE(passed[seed]) << row.Stem() << " seed " << seed << " is in .passes too";
+                if (row.movable) {
+                    EXPECT_TRUE(Bit(withWon, seed) && Bit(plainWon, seed)) << row.Stem() << " seed " << seed;
+                } else {
+                    EXPECT_TRUE(Bit(plainLost, seed) && Bit(withLost, seed)) << row.Stem() << " seed " << seed;
+                }
+                ++inferred;
+            }
+        }
+    }
+    EXPECT_GT(inferred, 0);
 }
 
 TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
