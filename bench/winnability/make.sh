@@ -74,7 +74,11 @@ trap 'rm -rf "$plot"' EXIT
 for ((pass = 1; pass <= count; pass++)); do
   echo "$pass $(options_of "$pass")"
 done > "$here/docs/winnability/passes.txt"
+# The rows are made again from the tables alone; then each take-back row is given what the
+# other row of its rule decides for it.
+rm -f "$here"/docs/winnability/*.inferred
 python3 "$here/bench/winnability/summarize.py" "$here/docs/winnability" "$plot" \
   $(for ((pass = 1; pass <= count; pass++)); do echo "$tables/pass$pass"; done)
+python3 "$here/bench/winnability/infer_rows.py" "$here/docs/winnability" >&2
 gnuplot -e "DATA='$plot'; OUT='$here/docs/winnability/winnability.png'" \
   "$here/bench/winnability/plot.gp"

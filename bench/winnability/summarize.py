@@ -6,8 +6,10 @@ those of each later pass (`--again` over the one before, so each is a whole tabl
 last holds the verdicts). Writes into OUT the per-seed verdicts as bitsets (one bit a seed,
 seed s at byte s // 8, bit s % 8; .won for winnable, .lost for proved not winnable, neither
 for undecided) and, for each row, the seeds a later pass decided (.passes: one line a seed,
-"SEED PASS STATES", the pass counted from 1 and the states that pass spent on it); prints
-the markdown table and writes the data of the plot.
+"SEED PASS STATES", the pass counted from 1 and the states that pass spent on it) and the
+seeds still undecided (.undecided: "SEED PASS LIMIT STATES SECONDS BYTES", the row's last pass,
+the limit it reached and what it spent); prints the markdown table and writes the data of the
+plot.
 Usage: summarize.py OUT PLOTDATA PASS...
 """
 import os
@@ -50,9 +52,13 @@ def main():
                   for k, p in enumerate(passes) if k == 0 or os.path.exists(f"{p}/{stem(rule, movable)}.txt")]
         tables = tables[:next((i for i, (k, _) in enumerate(tables) if k != i + 1), len(tables))]
         last = tables[-1][1]
-        later = []
+        later, undecided = [], []
         for seed in sorted(last):
             verdict, f = last[seed]
+            if verdict == "undecided":
+                before = tables[-2][1][seed][1] if len(tables) > 1 else ["0"] * 6
+                undecided.append(f"{seed} {tables[-1][0]} {f[2]} {int(f[-3]) - int(before[-3])} "
+                                 f"{float(f[-2]) - float(before[-2]):.1f} {f[-1]}\n")
             if tables[0][1][seed][0] == "undecided" and verdict != "undecided":
                 i = next(i for i, (_, t) in enumerate(tables) if t[seed][0] != "undecided")
                 spent = int(tables[i][1][seed][1][-3]) - int(tables[i - 1][1][seed][1][-3])
@@ -72,6 +78,8 @@ def main():
             w.write(lost)
         with open(f"{out}/{stem(rule, movable)}.passes", "w") as w:
             w.writelines(later)
+        with open(f"{out}/{stem(rule, movable)}.undecided", "w") as w:
+            w.writelines(undecided)
         with open(f"{plot}/{stem(rule, movable)}.times", "w") as w:
             w.writelines(f"{t:.6f}\n" for t in sorted(times))
         n = len(times)

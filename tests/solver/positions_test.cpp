@@ -314,7 +314,7 @@ TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
         std::string limit, states, seconds, bytes;
         while (in >> seed >> pass >> limit >> states >> seconds >> bytes) {
             seeds.push_back(seed);
-            EXPECT_TRUE(pass >= 2 && pass <= passCount) << row.Stem() << " seed " << seed;
+            EXPECT_TRUE(pass >= 1 && pass <= passCount) << row.Stem() << " seed " << seed;
             const std::string figures = limit + " " + states + " " + seconds + " " + bytes;
             if (figures == "- - - -") {
                 continue;
