@@ -13,14 +13,7 @@ Usage: add_pass.py DOCDIR ROW PASS TABLE.txt
 """
 import sys
 
-
-def read_bits(path):
-    with open(path, "rb") as f:
-        return bytearray(f.read())
-
-
-def has(b, seed):
-    return b[seed // 8] >> (seed % 8) & 1
+from bitsets import has, put, read_bits
 
 
 def main():
@@ -46,15 +39,17 @@ def main():
     for seed, f in ((first + i, f) for i, f in enumerate(lines)):
         committed = "winnable" if has(won, seed) else "not-winnable" if has(lost, seed) else "undecided"
         if committed != "undecided":
-            if f[1] != committed:
+            # A table made before the row gained a verdict elsewhere (infer_rows.py) knows less:
+            # only the opposite verdict is a contradiction.
+            if f[1] not in (committed, "undecided"):
                 sys.exit(f"{table}: seed {seed} is {f[1]}, the committed table says {committed}")
             continue
         states, seconds, memory = int(f[-3]), float(f[-2]), int(f[-1])
         solved.append((seed, f[1], states, seconds, memory))
         if f[1] == "winnable":
-            won[seed // 8] |= 1 << (seed % 8)
+            put(won, seed)
         elif f[1] == "not-winnable":
-            lost[seed // 8] |= 1 << (seed % 8)
+            put(lost, seed)
         if f[1] != "undecided":
             later[seed] = f"{seed} {pass_number} {states}\n"
     # Taking back only adds moves: a win without it is a win with it. Checked before anything

@@ -8,30 +8,23 @@ Usage: from_bitsets.py DOCDIR ROW > TABLE.txt   (ROW: rule0 .. rule2, rule0-mova
 """
 import sys
 
-
-def bits(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if len(data) != 8192:
-        sys.exit(f"{path}: not a bitset of the 65 536 seeds")
-    return data
+from bitsets import has, read_bits
 
 
 def main():
     doc, row = sys.argv[1:3]
     rule = int(row[4])
     movable = row.endswith("-movable")
-    won, lost = bits(f"{doc}/{row}.won"), bits(f"{doc}/{row}.lost")
+    won, lost = read_bits(f"{doc}/{row}.won"), read_bits(f"{doc}/{row}.lost")
     counts = [0, 0, 0]
     out = []
     for seed in range(65536):
-        bit = 1 << (seed % 8)
-        if won[seed // 8] & bit and lost[seed // 8] & bit:
+        if has(won, seed) and has(lost, seed):
             sys.exit(f"{row}: seed {seed} is both winnable and not winnable")
-        if won[seed // 8] & bit:
+        if has(won, seed):
             out.append(f"{seed} winnable 0 0 0.000000 0\n")
             counts[0] += 1
-        elif lost[seed // 8] & bit:
+        elif has(lost, seed):
             out.append(f"{seed} not-winnable 0 0.000000 0\n")
             counts[1] += 1
         else:

@@ -8,18 +8,7 @@ Usage: infer_rows.py DOCDIR
 """
 import sys
 
-
-def read_bits(path):
-    with open(path, "rb") as f:
-        return bytearray(f.read())
-
-
-def has(b, seed):
-    return b[seed // 8] >> (seed % 8) & 1
-
-
-def put(b, seed):
-    b[seed // 8] |= 1 << (seed % 8)
+from bitsets import has, put, read_bits
 
 
 def update(doc, row, bits_name, bits, seeds):

@@ -1,0 +1,21 @@
+"""The committed rows' bitsets: one bit a seed of the 65 536, seed s in byte s // 8, bit s % 8."""
+import sys
+
+SEEDS = 65536
+
+
+def read_bits(path):
+    """A row's .won or .lost, refused when it is not one bit for each seed."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    if len(data) != SEEDS // 8:
+        sys.exit(f"{path}: not a bitset of the 65 536 seeds")
+    return data
+
+
+def has(bits, seed):
+    return bits[seed // 8] >> (seed % 8) & 1
+
+
+def put(bits, seed):
+    bits[seed // 8] |= 1 << (seed % 8)
