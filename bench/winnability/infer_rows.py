@@ -28,7 +28,8 @@ def update(doc, row, bits_name, bits, seeds):
         f.writelines(f"{s}\n" for s in sorted(listed | set(seeds)))
     try:
         with open(f"{doc}/{row}.undecided") as f:
-            undecided = [line for line in f if int(line.split()[0]) not in set(seeds)]
+            decided = set(seeds)
+            undecided = [line for line in f if int(line.split()[0]) not in decided]
     except FileNotFoundError:
         return
     with open(f"{doc}/{row}.undecided", "w") as f:
@@ -37,17 +38,19 @@ def update(doc, row, bits_name, bits, seeds):
 
 def main():
     doc = sys.argv[1]
+    rows = {}
     for rule in range(3):
         plain, movable = f"rule{rule}", f"rule{rule}-movable"
-        plain_won, plain_lost = read_bits(f"{doc}/{plain}.won"), read_bits(f"{doc}/{plain}.lost")
-        with_won, with_lost = read_bits(f"{doc}/{movable}.won"), read_bits(f"{doc}/{movable}.lost")
+        rows[rule] = [read_bits(f"{doc}/{name}.{kind}") for name in (plain, movable) for kind in ("won", "lost")]
+        plain_won, _, _, with_lost = rows[rule]
         clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
         if clash:
             sys.exit(f"{plain}: won without take-back and lost with it: {clash[:20]}")
+    for rule, (plain_won, plain_lost, with_won, with_lost) in rows.items():
         won_with = [s for s in range(65536) if has(plain_won, s) and not has(with_won, s)]
         lost_without = [s for s in range(65536) if has(with_lost, s) and not has(plain_lost, s)]
-        update(doc, movable, "won", with_won, won_with)
-        update(doc, plain, "lost", plain_lost, lost_without)
+        update(doc, f"rule{rule}-movable", "won", with_won, won_with)
+        update(doc, f"rule{rule}", "lost", plain_lost, lost_without)
         print(f"rule {rule}: {len(won_with)} seeds won with take-back as they are without it, "
               f"{len(lost_without)} lost without take-back as they are with it")
 
