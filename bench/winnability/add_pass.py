@@ -13,7 +13,7 @@ Usage: add_pass.py DOCDIR ROW PASS TABLE.txt
 """
 import sys
 
-from bitsets import has, put, read_bits
+from bitsets import SEEDS, contradictions, has, put, read_bits
 
 
 def main():
@@ -24,14 +24,14 @@ def main():
     with open(table) as f:
         lines = [line.split() for line in f if not line.startswith("summary")]
     first = int(lines[0][0]) if lines else 0
-    if not lines or any(int(f[0]) != first + i for i, f in enumerate(lines)) or first + len(lines) > 65536:
+    if not lines or any(int(f[0]) != first + i for i, f in enumerate(lines)) or first + len(lines) > SEEDS:
         sys.exit(f"{table}: not a table of one range of seeds")
     last = first + len(lines) - 1
     try:
         with open(f"{doc}/{row}.undecided") as f:
             untouched = {int(line.split()[0]): line for line in f}
     except FileNotFoundError:
-        untouched = {s: f"{s} {pass_number - 1} - - - -\n" for s in range(65536)
+        untouched = {s: f"{s} {pass_number - 1} - - - -\n" for s in range(SEEDS)
                      if not has(won, s) and not has(lost, s)}
     for seed in range(first, last + 1):
         untouched.pop(seed, None)
@@ -52,12 +52,11 @@ def main():
             put(lost, seed)
         if f[1] != "undecided":
             later[seed] = f"{seed} {pass_number} {states}\n"
-    # Taking back only adds moves: a win without it is a win with it. Checked before anything
-    # is written, so a refused pass leaves the row as it was.
+    # Checked before anything is written, so a refused pass leaves the row as it was.
     stem = row.removesuffix("-movable")
     plain_won = won if row == stem else read_bits(f"{doc}/{stem}.won")
     with_lost = lost if row != stem else read_bits(f"{doc}/{stem}-movable.lost")
-    clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
+    clash = contradictions(plain_won, with_lost)
     if clash:
         sys.exit(f"{stem}: won without take-back and lost with it: {clash[:20]}")
     with open(f"{doc}/{row}.won", "wb") as f:
@@ -79,9 +78,9 @@ def main():
           f"{by['not-winnable']} proved lost, {by['undecided']} left undecided")
     if n:
         print(f"  seconds: mean {sum(times) / n:.1f}, worst {max(times):.1f}, sum {sum(times):.0f} "
-              f"(mean over the row's 65 536: +{1000 * sum(times) / 65536:.1f} ms)")
+              f"(mean over the row's 65 536: +{1000 * sum(times) / SEEDS:.1f} ms)")
         print(f"  states: sum {sum(s[2] for s in solved)} (mean over the row: "
-              f"+{sum(s[2] for s in solved) / 65536:.0f}), worst {max(s[2] for s in solved)}")
+              f"+{sum(s[2] for s in solved) / SEEDS:.0f}), worst {max(s[2] for s in solved)}")
         print(f"  memory worst {max(s[4] for s in solved) / 2**20:.0f} MiB; longest new line "
               f"{max((int(lines[s[0] - first][2]) for s in solved if s[1] == 'winnable'), default=0)} moves")
 

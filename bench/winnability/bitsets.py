@@ -19,3 +19,9 @@ def has(bits, seed):
 
 def put(bits, seed):
     bits[seed // 8] |= 1 << (seed % 8)
+
+
+def contradictions(plain_won, with_lost):
+    """The seeds won without take-back and lost with it: none may be, since taking cards back
+    only adds moves, so the same line wins with it."""
+    return [s for s in range(SEEDS) if has(plain_won, s) and has(with_lost, s)]

@@ -8,7 +8,7 @@ Usage: from_bitsets.py DOCDIR ROW > TABLE.txt   (ROW: rule0 .. rule2, rule0-mova
 """
 import sys
 
-from bitsets import has, read_bits
+from bitsets import SEEDS, has, read_bits
 
 
 def main():
@@ -18,7 +18,7 @@ def main():
     won, lost = read_bits(f"{doc}/{row}.won"), read_bits(f"{doc}/{row}.lost")
     counts = [0, 0, 0]
     out = []
-    for seed in range(65536):
+    for seed in range(SEEDS):
         if has(won, seed) and has(lost, seed):
             sys.exit(f"{row}: seed {seed} is both winnable and not winnable")
         if has(won, seed):

@@ -8,7 +8,7 @@ Usage: infer_rows.py DOCDIR
 """
 import sys
 
-from bitsets import has, put, read_bits
+from bitsets import SEEDS, contradictions, has, put, read_bits
 
 
 def update(doc, row, bits_name, bits, seeds):
@@ -43,12 +43,12 @@ def main():
         plain, movable = f"rule{rule}", f"rule{rule}-movable"
         rows[rule] = [read_bits(f"{doc}/{name}.{kind}") for name in (plain, movable) for kind in ("won", "lost")]
         plain_won, _, _, with_lost = rows[rule]
-        clash = [s for s in range(65536) if has(plain_won, s) and has(with_lost, s)]
+        clash = contradictions(plain_won, with_lost)
         if clash:
             sys.exit(f"{plain}: won without take-back and lost with it: {clash[:20]}")
     for rule, (plain_won, plain_lost, with_won, with_lost) in rows.items():
-        won_with = [s for s in range(65536) if has(plain_won, s) and not has(with_won, s)]
-        lost_without = [s for s in range(65536) if has(with_lost, s) and not has(plain_lost, s)]
+        won_with = [s for s in range(SEEDS) if has(plain_won, s) and not has(with_won, s)]
+        lost_without = [s for s in range(SEEDS) if has(with_lost, s) and not has(plain_lost, s)]
         update(doc, f"rule{rule}-movable", "won", with_won, won_with)
         update(doc, f"rule{rule}", "lost", plain_lost, lost_without)
         print(f"rule {rule}: {len(won_with)} seeds won with take-back as they are without it, "
