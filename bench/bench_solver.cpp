@@ -3,6 +3,7 @@
 #include "solver/depth_first.h"
 #include "solver/line_shortening.h"
 #include "solver/search.h"
+#include "solver/staged_solve.h"
 #include "solver/sources.h"
 #include "solver/sweep.h"
 
@@ -91,6 +92,18 @@ BENCHMARK(BM_SweepProvesLoss)
     ->ArgsProduct({{62, 39}, {1, 2, 4, 8}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The looser games on two lost deals that four passes of the table left undecided, Lane &
+// Row 3588 and 2549 (lost once the cards below the five keep their suits, after 0.8 and 1.7
+// million states): their pace and bytes a state.
+void BM_RelaxedProvesLoss(benchmark::State& state) {
+    const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
+    MeasureLossProofs(state, [&] {
+        Budget budget(BudgetLimits{});
+        return SolveRelaxed(deal, SolveOptions{}, budget);
+    });
+}
+BENCHMARK(BM_RelaxedProvesLoss)->ArgName("seed")->Arg(3588)->Arg(2549)->Unit(benchmark::kMillisecond);
 
 // The depth-first search on fixed deals the best-first search finds hard: Lane & Row 54611
 // (which it gives up at 68 million states) and the table's undecided Tollvane 7 and 21 and

@@ -51,6 +51,8 @@ const char HELP[] =
     "                   (suffix K, M or G; half the memory available by default)\n"
     "  --threads T      searches of one deal side by side (all processors; with\n"
     "                   --table, for each deal: 1)\n"
+    "  --no-relaxation  no looser games, whose losses are losses (the first passes\n"
+    "                   of the winnability table ran without them)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         deals at a time for --table (the processors over --threads)\n"
@@ -73,6 +75,7 @@ struct Arguments {
     bool stats = false;
     bool movable = false;
     bool merge = false;
+    bool noRelaxation = false;
     std::string again;
     long long seed = -1;
     long long rule = -1;
@@ -174,6 +177,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.stats = true;
         } else if (arg == "--movable") {
             a.movable = true;
+        } else if (arg == "--no-relaxation") {
+            a.noRelaxation = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
         } else {
@@ -242,6 +247,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxStates = static_cast<std::uint64_t>(a.maxStates);
     options.maxSeconds = a.maxSeconds;
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
+    options.relaxation = !a.noRelaxation;
     return options;
 }
 

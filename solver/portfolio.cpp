@@ -73,6 +73,9 @@ FinderOptions PortfolioBeam(std::uint64_t part) {
     return beam;
 }
 
+// The looser games' cap beside the other searches when no state limit is given: some 1 GB.
+constexpr std::uint64_t PORTFOLIO_RELAXED_STATES = 16 * RELAXED_STATES;
+
 }  // namespace
 
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
@@ -92,6 +95,18 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         };
     };
     searches.emplace_back(depthFirst(0));
+    if (options.relaxation) {
+        // The looser games, which prove most losses in a fraction of the space; with no
+        // state limit, within a cap of their own, past which they come too close to the real
+        // game to be the shortcut.
+        searches.emplace_back([&](Budget& own) {
+            Budget looser(own, own.Limited() ? Budget::NO_LIMIT : PORTFOLIO_RELAXED_STATES);
+            SolveResult r = SolveRelaxed(from, options, looser);
+            // Its own cap is no limit of the deal's: like the beam, it has simply ended.
+            r.limit = r.verdict == Verdict::UNDECIDED ? own.Reason() : Stop::NONE;
+            return r;
+        });
+    }
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
         searches.emplace_back([&](Budget& own) {

@@ -12,10 +12,11 @@
 
 // With one thread, the stages one after the other (staged_solve.h). With more, the stages'
 // short look first, on the caller's thread (it decides most deals in a few milliseconds);
-// then, side by side: the best-first search (which alone, with the exact depth-first search
-// and the sweep, proves a loss), a depth-first search, the win finder's beam, and depth-first searches in
-// other orders, as many as there are threads, and from SWEEP_FROM threads on the sweep on
-// the threads left. Each spends from one budget under the caller's:
+// then, side by side: the best-first search (which alone, with the exact depth-first search,
+// the looser games and the sweep, proves a loss), a depth-first search, the looser games of
+// relaxation.h (unless the options leave them out), the win finder's beam, and depth-first
+// searches in other orders, as many as there are threads, and from SWEEP_FROM threads on the
+// sweep on the threads left. Each spends from one budget under the caller's:
 // the states of all of them count against the one state limit, and their bytes against the
 // one memory limit, so the limits hold for the deal whatever the threads. The first of them
 // to decide halts that budget (Stop::DONE), which ends the others at their next check. A win

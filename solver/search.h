@@ -28,6 +28,9 @@ struct Reductions {
 struct SolveOptions {
     bool movable = false;  // foundation tops may be taken back to a column
     Reductions reductions;
+    // Losses proved first in looser games, where cards from some rank up have no suit
+    // (relaxation.h); off, a solve is the one the table's first passes made.
+    bool relaxation = true;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;

@@ -1,6 +1,11 @@
 // The stages of the solver: short exhaustive look, quick win finder, whole exhaustive search.
 #include "solver/staged_solve.h"
 
+#include "solver/relaxation.h"
+#include "solver/safe_cards.h"
+
+#include <algorithm>
+
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
                           const FinderOptions& finder) {
     Budget budget(LimitsOf(options));
@@ -17,6 +22,25 @@ bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& opt
     return first.verdict != Verdict::UNDECIDED || budget.Reason() != Stop::NONE || !budget.Check();
 }
 
+SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget) {
+    SolveResult result;
+    Board board;
+    if (!BoardFromPosition(from, options.ranks, options.columns, true, true, board)) {
+        return result;  // the search says why
+    }
+    // The safe cards go up in the real game first: its state then is won exactly when the
+    // position is (search.cpp, reduction (a)).
+    if (options.reductions.autoPlay) {
+        PlaySafeCards(board, nullptr);
+    }
+    const RelaxedResult r = ProveLossRelaxed(board, options.movable, budget);
+    result.states = r.states;
+    result.bytes = r.bytes;
+    result.verdict = r.lost ? Verdict::NOT_WINNABLE : Verdict::UNDECIDED;
+    result.limit = r.lost ? Stop::NONE : budget.Reason();
+    return result;
+}
+
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
                           Budget& budget, const FinderOptions& finder) {
     SolveResult first;
@@ -31,6 +55,17 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
             first.verdict = Verdict::WINNABLE;
             first.line = std::move(found.line);
             first.limit = Stop::NONE;
+            return first;
+        }
+    }
+    if (options.relaxation) {
+        Budget looser(budget, budget.PartOfStatesLeft(4, RELAXED_STATES));
+        const SolveResult relaxed = SolveRelaxed(from, options, looser);
+        first.states += relaxed.states;
+        first.bytes = std::max(first.bytes, relaxed.bytes);
+        if (relaxed.verdict == Verdict::NOT_WINNABLE || !budget.Check()) {
+            first.verdict = relaxed.verdict;
+            first.limit = relaxed.verdict == Verdict::NOT_WINNABLE ? Stop::NONE : budget.Reason();
             return first;
         }
     }

@@ -20,6 +20,14 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
 // States of the short look.
 constexpr std::uint64_t SHORT_LOOK_STATES = 20000;
 
+// The looser games of relaxation.h from the position with its safe cards up, within the
+// budget: not winnable when one of them is lost, else undecided; states and bytes are what
+// they spent and held.
+SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget);
+// The states the looser games have in the stages: a quarter of what is left under a state
+// limit, else this many.
+constexpr std::uint64_t RELAXED_STATES = 1000000;
+
 // The short look alone, within SHORT_LOOK_STATES of the budget's states, into first; true
 // when nothing is to follow it: it decided, or a limit of the whole solve stopped it.
 bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& options,

@@ -389,9 +389,10 @@ TEST_F(Shards, ThatDoNotFitTogetherAreRefused) {
 // A second pass: the seeds a table left undecided solved again under a larger budget.
 TEST_F(Shards, AgainSolvesOnlyWhatWasLeftUndecided) {
     // Lane & Row 30..41 at 30 000 states leaves 36 and 39 undecided; at 1 500 000, one thread
-    // a deal, 39 is lost and 36 still undecided.
-    const std::string small = Run("again-small.txt", 30, 41, "--stats --max-states 30000");
-    const std::string larger = "--max-states 1500000";
+    // a deal, 39 is lost and 36 still undecided. (The looser games would prove both lost at
+    // once: the passes here go without them.)
+    const std::string small = Run("again-small.txt", 30, 41, "--stats --no-relaxation --max-states 30000");
+    const std::string larger = "--no-relaxation --max-states 1500000";
     const std::string direct = Read(Run("again-direct.txt", 30, 41, "--stats " + larger));
     const CommandResult again = RunSolver("--table --again '" + small + "' --jobs 2 " + larger);
     ASSERT_EQ(again.status, 2) << again.err;

@@ -329,7 +329,7 @@ TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
     const Limit limits[] = {{{30000, 0, 0}, Stop::STATES}, {{0, 0, std::size_t{24} << 20}, Stop::BYTES}};
     for (const Limit& l : limits) {
         Budget budget(l.limits);
-        const SolveResult stopped = SolvePortfolio(solver, DealtPosition(36, 2), rules, 4, budget);
+        const SolveResult stopped = SolvePortfolio(solver, DealtPosition(2646, 2), rules, 4, budget);
         EXPECT_EQ(stopped.verdict, Verdict::UNDECIDED) << LimitName(l.reached);
         EXPECT_EQ(stopped.limit, l.reached);
         EXPECT_TRUE(stopped.line.empty());

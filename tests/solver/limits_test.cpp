@@ -19,10 +19,11 @@
 
 namespace {
 
-// Lane & Row seed 36 is lost, and only after 13.7 million states: every limit below is met
-// long before the search could end on its own.
+// Lane & Row seed 2646 resists every search past a hundred million states, with and without
+// take-back, and its looser games are won: every limit below is met long before any stage
+// could end on its own.
 const Position& HardDeal() {
-    static const Position deal = DealtPosition(36, 2);
+    static const Position deal = DealtPosition(2646, 2);
     return deal;
 }
 
@@ -225,9 +226,9 @@ TEST(Limits, TheWinFindersMemoryIsWithinTheLimitToo) {
 
 TEST(Limits, TheCommandStopsSoonAfterItsTimeLimit) {
     // Bounds so wide that a busy machine never meets them: without its limit the command
-    // takes some 30 s on this deal.
-    for (const char* arguments : {"--seed 36 --rule 2 --max-seconds 0.5",
-                                  "--seed 36 --rule 2 --movable --max-seconds 0.5"}) {
+    // runs on this deal until its memory is full.
+    for (const char* arguments : {"--seed 2646 --rule 2 --max-seconds 0.5",
+                                  "--seed 2646 --rule 2 --movable --max-seconds 0.5"}) {
         const auto began = std::chrono::steady_clock::now();
         const CommandResult r = RunSolver(arguments);
         const double seconds =
@@ -252,7 +253,7 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
         {"--max-memory 3072K --movable", "undecided: the memory limit was reached after "},
     };
     for (const Case& c : cases) {
-        const CommandResult r = RunSolver(std::string("--seed 36 --rule 2 ") + c.arguments);
+        const CommandResult r = RunSolver(std::string("--seed 2646 --rule 2 ") + c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments;
         EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << c.arguments << ": " << r.out;
         EXPECT_EQ(r.err, "") << c.arguments;
@@ -275,7 +276,7 @@ TEST(Limits, TheCommandNamesTheLimitItReached) {
                             4 * STATE_OVERSHOOT}};
     for (const Named& n : named) {
         unsigned long long states = 0;
-        const CommandResult r = RunSolver(std::string("--seed 36 --rule 2 ") + n.arguments);
+        const CommandResult r = RunSolver(std::string("--seed 2646 --rule 2 ") + n.arguments);
         ASSERT_EQ(std::sscanf(r.out.c_str(), "undecided: the state limit was reached after %llu", &states), 1)
             << n.arguments << ": " << r.out;
         EXPECT_GE(states, n.least) << n.arguments;
@@ -295,7 +296,7 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
       for (const char* threads : {"1", "5"}) {
         long peak = 0;
         const CommandResult r = RunSolverMeasured(
-            {"--seed", "36", "--rule", "2", "--max-memory", limit, "--threads", threads}, peak);
+            {"--seed", "2646", "--rule", "2", "--max-memory", limit, "--threads", threads}, peak);
         EXPECT_EQ(r.status, 2) << limit << r.out;
         EXPECT_NE(r.out.find("memory limit"), std::string::npos) << limit << r.out;
         std::size_t bytes = 0;
@@ -316,17 +317,17 @@ TEST(Limits, MemoryThatRunsOutEndsInTheMemoryLine) {
     }
     // Address spaces of 8 to 14 MB: the machine's limit, met before the solver's own.
     for (long kib : {8192L, 11264L, 14336L}) {
-        for (const char* arguments : {"--seed 36 --rule 2", "--seed 36 --rule 2 --movable"}) {
+        for (const char* arguments : {"--seed 2646 --rule 2", "--seed 2646 --rule 2 --movable"}) {
             const CommandResult r = RunSolverWithin(kib, arguments);
             EXPECT_EQ(r.status, 2) << kib << " KiB: " << arguments << "\n" << r.out << r.err;
             EXPECT_EQ(r.out.rfind("undecided: the memory limit was reached", 0), 0u)
                 << kib << " KiB: " << r.out << r.err;
         }
         // The table too, when its threads cannot all start: every seed gets a line.
-        const CommandResult table = RunSolverWithin(kib, "--table --rule 2 --first 33 --last 36 --jobs 4");
+        const CommandResult table = RunSolverWithin(kib, "--table --rule 2 --first 2643 --last 2646 --jobs 4");
         EXPECT_EQ(table.status, 2) << kib << " KiB\n" << table.out << table.err;
         EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 5) << table.out;
-        EXPECT_NE(table.out.find("36 undecided memory\nsummary: "), std::string::npos)
+        EXPECT_NE(table.out.find("2646 undecided memory\nsummary: "), std::string::npos)
             << kib << " KiB\n" << table.out;
     }
 }

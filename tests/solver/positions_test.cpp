@@ -121,7 +121,15 @@ std::vector<TablePass> ReadPasses() {
         words >> number;
         EXPECT_EQ(number, passes.size() + 1) << text;
         TablePass pass;
-        for (std::string option, value; words >> option >> value;) {
+        for (std::string option, value; words >> option;) {
+            if (option == "--no-relaxation") {
+                pass.options.relaxation = false;
+                continue;
+            }
+            if (!(words >> value)) {
+                ADD_FAILURE() << option << " wants a value: " << text;
+                break;
+            }
             if (option == "--threads") {
                 pass.threads = static_cast<unsigned>(std::stoul(value));
             } else if (option == "--max-states") {
@@ -189,9 +197,8 @@ TEST(CommittedTable, SampledSeedsGiveTheFirstPassVerdicts) {
         for (int i = 0; i < 6; ++i) {
             const unsigned seed = anySeed(random);
             const Position start = DealtPosition(static_cast<std::uint16_t>(seed), row.rule);
-            SolveOptions options;
+            SolveOptions options = passes[0].options;
             options.movable = row.movable;
-            options.maxStates = TABLE_STATE_LIMIT;
             const SolveResult r = SolveInStages(solver, start, options);
             const Verdict recorded = later[seed]            ? Verdict::UNDECIDED
                                      : Bit(winnable, seed) ? Verdict::WINNABLE
@@ -244,9 +251,8 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
             if (r.verdict == Verdict::WINNABLE) {
                 EXPECT_TRUE(LineWins(start, r, row.movable)) << row.Stem() << " seed " << seed;
             }
-            SolveOptions first;
+            SolveOptions first = passes[0].options;
             first.movable = row.movable;
-            first.maxStates = TABLE_STATE_LIMIT;
             EXPECT_EQ(SolveInStages(solver, start, first).verdict, Verdict::UNDECIDED)
                 << row.Stem() << " seed " << seed;
             ++checked;

@@ -152,9 +152,10 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     const Position start = DealtPosition(62, 2);
     // The searches refer to the options: they must outlive them.
     const SolveOptions rules;
-    EXPECT_EQ(PortfolioSearches(solver, start, rules, SWEEP_FROM - 1).size(), 6u);
+    // Seven searches, the looser games among them, then the sweep.
+    EXPECT_EQ(PortfolioSearches(solver, start, rules, SWEEP_FROM - 1).size(), 7u);
     const auto searches = PortfolioSearches(solver, start, rules, SWEEP_FROM + 2);
-    EXPECT_EQ(searches.size(), 7u);
+    EXPECT_EQ(searches.size(), 8u);
     // Its shares add up to no more than what is left; the sweep has half of it.
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < searches.size(); ++i) {

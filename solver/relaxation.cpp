@@ -1,0 +1,420 @@
+// The looser games and the losses they prove.
+//
+// The looser game of rank k: the cards of rank k and above have no suit, so the four cards of
+// each such rank are alike; the cards below k keep theirs. Columns work as in the real game,
+// which never asks a column card's suit. A foundation is known by its cards below k alone
+// (level l_s, at most k, of suit s), and of each rank r from k up only how many cards u_r are
+// up. A card goes up when:
+//  - of rank r below k and suit s: l_s = r, as in the real game;
+//  - of rank k: fewer cards of rank k are up than there are suits with all k cards up
+//    (f > u_k, where f counts the suits with l_s = k);
+//  - of rank r above k: fewer cards of rank r than of rank r - 1 are up (u_{r-1} > u_r).
+// With take-back, the top card comes down: below k, the card l_s - 1 of suit s, when l_s < k,
+// or when l_s = k and f > u_k; from k up, a card of rank r when u_r > u_{r+1} (a king always).
+//
+// Every move of the real game is a move of the looser one. Map a real state to the looser
+// one that forgets the suits of the cards of rank k and above: l_s is the real level of s
+// capped at k, u_r counts the suits whose level passes r. A column move is the same move
+// there. A card of suit s and rank r goes up in the real game when the level of s is r: below
+// k that is l_s = r; at k, s has all its k cards up and not its card k, so f > u_k; above k,
+// s counts in u_{r-1} and not in u_r, and every suit counting in u_r counts in u_{r-1}, so
+// u_{r-1} > u_r. Taking back the card r of s needs the level of s to be r + 1: below k - 1
+// that is l_s = r + 1 < k; at k - 1 the card k of s is not up, so f > u_k; from k up, s
+// counts in u_r and not in u_{r+1}. The state each move reaches maps to the state the looser
+// move reaches, and a won state to the won one. So a line that wins the real game maps to a
+// line that wins the looser one: when no state reachable in the looser game is won, the real
+// deal is lost. (A win there proves nothing.)
+//
+// Within a looser game, columns are interchangeable (its rules ask no more than the real
+// game's which column is which), and the only card of a column moving to an empty one only
+// swaps two columns. The key of a state is its columns in sorted order: the foundations follow
+// from the cards the columns hold, since the cards below k of each suit go up and come down
+// in order and each card of rank k or above is either in a column or up.
+#include "solver/relaxation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+// A card of the looser game: rank * 4 + suit, suit 0 for a card with none.
+using Token = std::uint8_t;
+constexpr int KEY_FIELDS = DECK_SIZE + COLUMN_COUNT - 1;  // every card and the ends of columns
+constexpr int FIELD_BITS = 6;
+constexpr int WORDS = (KEY_FIELDS * FIELD_BITS + 63) / 64;
+
+struct Key {
+    std::uint64_t words[WORDS];
+};
+
+struct Loose {
+    Token cards[COLUMN_COUNT][DECK_SIZE];
+    std::uint8_t lengths[COLUMN_COUNT];
+};
+
+// The rules of one looser game.
+struct Game {
+    int blindFrom;  // capped at ranks: no card without a suit
+    int ranks;
+    int columns;
+    bool movable;
+};
+
+int RankOfToken(Token t) { return t / SUIT_COUNT; }
+int SuitOfToken(Token t) { return t % SUIT_COUNT; }
+
+// The foundations a state's columns leave.
+struct Foundations {
+    int levels[SUIT_COUNT];  // cards below blindFrom of each suit up
+    int up[RANK_COUNT];      // cards up of each rank from blindFrom on
+    int full;                // suits with all their cards below blindFrom up
+};
+
+Foundations FoundationsOf(const Loose& b, const Game& g) {
+    Foundations f{};
+    int suitedIn[SUIT_COUNT] = {};
+    int blindIn[RANK_COUNT] = {};
+    for (int c = 0; c < g.columns; ++c) {
+        for (int i = 0; i < b.lengths[c]; ++i) {
+            const Token t = b.cards[c][i];
+            if (RankOfToken(t) < g.blindFrom) {
+                ++suitedIn[SuitOfToken(t)];
+            } else {
+                ++blindIn[RankOfToken(t)];
+            }
+        }
+    }
+    for (int s = 0; s < SUIT_COUNT; ++s) {
+        f.levels[s] = g.blindFrom - suitedIn[s];
+        f.full += f.levels[s] == g.blindFrom ? 1 : 0;
+    }
+    for (int r = g.blindFrom; r < g.ranks; ++r) {
+        f.up[r] = SUIT_COUNT - blindIn[r];
+    }
+    return f;
+}
+
+bool GoesUp(Token t, const Foundations& f, const Game& g) {
+    const int r = RankOfToken(t);
+    if (r < g.blindFrom) {
+        return f.levels[SuitOfToken(t)] == r;
+    }
+    if (r == g.blindFrom) {
+        return f.full > f.up[r];
+    }
+    return f.up[r - 1] > f.up[r];
+}
+
+bool ColumnLess(const Loose& b, int x, int y) {
+    const int n = std::min(b.lengths[x], b.lengths[y]);
+    const int order = std::memcmp(b.cards[x], b.cards[y], static_cast<std::size_t>(n));
+    return order != 0 ? order < 0 : b.lengths[x] < b.lengths[y];
+}
+
+// The key: the columns in sorted order, each card as its token + 1, a 0 between columns.
+// False for the won state, the one with no card in a column.
+bool Encode(const Loose& b, const Game& g, Key& key) {
+    int order[COLUMN_COUNT];
+    int cards = 0;
+    for (int c = 0; c < g.columns; ++c) {
+        order[c] = c;
+        cards += b.lengths[c];
+        for (int i = c; i > 0 && ColumnLess(b, order[i], order[i - 1]); --i) {
+            std::swap(order[i], order[i - 1]);
+        }
+    }
+    std::memset(key.words, 0, sizeof key.words);
+    int field = 0;
+    for (int i = 0; i < g.columns; ++i) {
+        if (i > 0) {
+            ++field;  // the 0 between columns
+        }
+        const int c = order[i];
+        for (int k = 0; k < b.lengths[c]; ++k, ++field) {
+            const std::uint64_t value = b.cards[c][k] + 1u;
+            const int bit = field * FIELD_BITS;
+            key.words[bit / 64] |= value << (bit % 64);
+            if (bit % 64 > 64 - FIELD_BITS) {
+                key.words[bit / 64 + 1] |= value >> (64 - bit % 64);
+            }
+        }
+    }
+    return cards > 0;
+}
+
+void Decode(const Key& key, const Game& g, Loose& b) {
+    int column = 0;
+    b.lengths[0] = 0;
+    for (int field = 0; field < KEY_FIELDS; ++field) {
+        const int bit = field * FIELD_BITS;
+        std::uint64_t value = key.words[bit / 64] >> (bit % 64);
+        if (bit % 64 > 64 - FIELD_BITS) {
+            value |= key.words[bit / 64 + 1] << (64 - bit % 64);
+        }
+        value &= (1u << FIELD_BITS) - 1;
+        if (value != 0) {
+            b.cards[column][b.lengths[column]++] = static_cast<Token>(value - 1);
+        } else if (column + 1 < g.columns) {
+            b.lengths[++column] = 0;
+        } else {
+            break;
+        }
+    }
+    for (int c = column + 1; c < COLUMN_COUNT; ++c) {
+        b.lengths[c] = 0;
+    }
+}
+
+std::uint64_t HashOf(const Key& key) {
+    std::uint64_t h = 0x9e3779b97f4a7c15u;
+    for (std::uint64_t w : key.words) {
+        h ^= w;
+        h *= 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
+    }
+    return h;
+}
+
+// The states of one looser game, stored once each: records in blocks that never move, and an
+// index of slots that hold the upper half of a record's hash above its number + 1.
+class Store {
+public:
+    explicit Store(Budget& budget) : holding_(budget) {}
+
+    // Stores the key unless it is there; false when the memory may not grow (a refusal stops
+    // nobody else: this game is only a shortcut).
+    bool Add(const Key& key, bool& stored, std::uint32_t& number) {
+        stored = false;
+        if ((count_ + 1) * 4 > slots_.size() * 3 && !Grow()) {
+            return false;
+        }
+        const std::uint64_t hash = HashOf(key);
+        const std::uint64_t tag = hash >> 32 << 32;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = slots_[i];
+            if (slot == 0) {
+                if (count_ % BLOCK == 0) {
+                    if (!holding_.TryHold(Bytes() + BLOCK * sizeof(Key) + extra_)) {
+                        return false;
+                    }
+                    blocks_.push_back(std::make_unique<Key[]>(BLOCK));
+                }
+                number = static_cast<std::uint32_t>(count_);
+                blocks_[count_ / BLOCK][count_ % BLOCK] = key;
+                slots_[i] = tag | (count_ + 1);
+                ++count_;
+                stored = true;
+                return true;
+            }
+            if ((slot & ~LOW) == tag && std::memcmp(&Record(static_cast<std::uint32_t>((slot & LOW) - 1)), &key, sizeof key) == 0) {
+                return true;
+            }
+        }
+    }
+    const Key& Record(std::uint32_t n) const { return blocks_[n / BLOCK][n % BLOCK]; }
+    // The bytes its user holds beside the store (the states waiting), counted with it.
+    bool HoldBeside(std::size_t extra) {
+        extra_ = extra;
+        return holding_.TryHold(Bytes() + extra_);
+    }
+    std::size_t Held() const { return holding_.Held(); }
+
+private:
+    static constexpr std::size_t BLOCK = 16384;
+    static constexpr std::uint64_t LOW = 0xffffffffu;
+
+    std::size_t Bytes() const {
+        return blocks_.size() * BLOCK * sizeof(Key) + slots_.size() * sizeof(std::uint64_t);
+    }
+    bool Grow() {
+        const std::size_t size = slots_.empty() ? std::size_t{1} << 16 : slots_.size() * 2;
+        if (!holding_.TryHold(Bytes() + size * sizeof(std::uint64_t) + extra_)) {
+            return false;
+        }
+        std::vector<std::uint64_t> grown(size, 0);
+        for (std::size_t n = 0; n < count_; ++n) {
+            const std::uint64_t hash = HashOf(Record(static_cast<std::uint32_t>(n)));
+            std::size_t i = hash & (size - 1);
+            while (grown[i] != 0) {
+                i = (i + 1) & (size - 1);
+            }
+            grown[i] = hash >> 32 << 32 | (n + 1);
+        }
+        slots_.swap(grown);
+        return true;
+    }
+
+    Budget::Holding holding_;
+    std::vector<std::unique_ptr<Key[]>> blocks_;
+    std::vector<std::uint64_t> slots_;
+    std::size_t count_ = 0;
+    std::size_t extra_ = 0;
+};
+
+Loose LooseOf(const Board& board, int blindFrom) {
+    Loose b{};
+    for (int c = 0; c < COLUMN_COUNT; ++c) {
+        b.lengths[c] = board.lengths[c];
+        for (int i = 0; i < board.lengths[c]; ++i) {
+            const Card card = board.columns[c][i];
+            const int rank = RankOf(card);
+            b.cards[c][i] = static_cast<Token>(rank * SUIT_COUNT + (rank < blindFrom ? SuitOf(card) : 0));
+        }
+    }
+    return b;
+}
+
+}  // namespace
+
+namespace {
+
+RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& budget) {
+    const Game g{std::min<int>(blindFrom, board.rankCount), board.rankCount, board.columnCount, movable};
+    RelaxedResult result;
+    result.blindFrom = blindFrom;
+    if (!budget.Check()) {
+        return result;
+    }
+    Store store(budget);
+    std::vector<std::uint32_t> waiting;
+    Loose b = LooseOf(board, g.blindFrom);
+    Key key;
+    if (!Encode(b, g, key)) {
+        result.won = true;
+        return result;
+    }
+    bool stored = false;
+    std::uint32_t number = 0;
+    bool stopped = !store.Add(key, stored, number) || !budget.Spend(1);
+    if (!stopped) {
+        waiting.push_back(number);
+    }
+    // Each child: the move made on b, its key stored, and the move taken back.
+    const auto reach = [&](int from, int to, Token t) {
+        if (from >= 0) {
+            --b.lengths[from];
+        }
+        if (to >= 0) {
+            b.cards[to][b.lengths[to]++] = t;
+        }
+        const bool notWon = Encode(b, g, key);
+        if (to >= 0) {
+            --b.lengths[to];
+        }
+        if (from >= 0) {
+            b.cards[from][b.lengths[from]++] = t;
+        }
+        if (!notWon) {
+            return false;  // a won state: not lost
+        }
+        if (!store.Add(key, stored, number)) {
+            stopped = true;
+            return true;
+        }
+        if (stored) {
+            if (!budget.Spend(1) ||
+                (waiting.size() == waiting.capacity() && !store.HoldBeside(PeakBytesOf(waiting, 1)))) {
+                stopped = true;
+                return true;
+            }
+            waiting.push_back(number);
+        }
+        return true;
+    };
+    bool won = false;
+    while (!waiting.empty() && !stopped && !won) {
+        const std::uint32_t n = waiting.back();
+        waiting.pop_back();
+        Decode(store.Record(n), g, b);
+        const Foundations f = FoundationsOf(b, g);
+        // One empty column stands for all.
+        int firstEmpty = -1;
+        for (int c = 0; c < g.columns && firstEmpty < 0; ++c) {
+            if (b.lengths[c] == 0) {
+                firstEmpty = c;
+            }
+        }
+        // The moves of the card t from column `from` (-1: its foundation) onto the columns.
+        const auto moveTo = [&](int from, Token t) {
+            const int r = RankOfToken(t);
+            for (int to = 0; to < g.columns && !won && !stopped; ++to) {
+                if (to == from || b.lengths[to] == 0) {
+                    continue;
+                }
+                if (RankOfToken(b.cards[to][b.lengths[to] - 1]) == r + 1) {
+                    won = !reach(from, to, t);
+                }
+            }
+            if (firstEmpty >= 0 && !won && !stopped && (from < 0 || b.lengths[from] > 1)) {
+                won = !reach(from, firstEmpty, t);
+            }
+        };
+        // The last state stored is the next expanded: cards taken back are stored first,
+        // cards going up last, so that a looser game that can be won is won soon.
+        if (g.movable) {
+            for (int s = 0; s < SUIT_COUNT && !won && !stopped; ++s) {
+                const int level = f.levels[s];
+                if (level > 0 && (level < g.blindFrom || g.blindFrom == g.ranks || f.full > f.up[g.blindFrom])) {
+                    moveTo(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s));
+                }
+            }
+            for (int r = g.blindFrom; r < g.ranks && !won && !stopped; ++r) {
+                if (f.up[r] > 0 && (r + 1 == g.ranks || f.up[r] > f.up[r + 1])) {
+                    moveTo(-1, static_cast<Token>(r * SUIT_COUNT));
+                }
+            }
+        }
+        for (int from = 0; from < g.columns && !won && !stopped; ++from) {
+            if (b.lengths[from] > 0) {
+                moveTo(from, b.cards[from][b.lengths[from] - 1]);
+            }
+        }
+        for (int from = 0; from < g.columns && !won && !stopped; ++from) {
+            if (b.lengths[from] > 0 && GoesUp(b.cards[from][b.lengths[from] - 1], f, g)) {
+                won = !reach(from, -1, b.cards[from][b.lengths[from] - 1]);
+            }
+        }
+    }
+    result.states = budget.States();
+    result.bytes = store.Held();
+    result.won = won;
+    result.lost = waiting.empty() && !stopped && !won;
+    return result;
+}
+
+}  // namespace
+
+RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget) {
+    try {
+        return Search(board, movable, blindFrom, budget);
+    } catch (const std::bad_alloc&) {
+        // Only a shortcut: the memory it could not have ends it alone.
+        RelaxedResult r;
+        r.blindFrom = blindFrom;
+        r.states = budget.States();
+        return r;
+    }
+}
+
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget) {
+    RelaxedResult all;
+    for (int blindFrom = 1; blindFrom < board.rankCount; ++blindFrom) {
+        Budget game(budget, Budget::NO_LIMIT);
+        const RelaxedResult r = SearchRelaxed(board, movable, blindFrom, game);
+        all.states += r.states;
+        all.bytes = std::max(all.bytes, r.bytes);
+        all.blindFrom = blindFrom;
+        if (r.lost) {
+            all.lost = true;
+            return all;
+        }
+        if (!r.won) {
+            return all;  // stopped by the budget or by memory
+        }
+    }
+    return all;
+}

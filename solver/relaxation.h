@@ -1,0 +1,27 @@
+// Losses proved in a looser game: the same deal where the cards from one rank up have lost
+// their suits. Whatever the real game can do, the looser one can, so a deal lost there is
+// lost here; the looser game's space is far smaller, since cards of a rank that differ only by
+// suit are one card there (relaxation.cpp gives the argument).
+#pragma once
+
+#include "solver/board.h"
+#include "solver/budget.h"
+
+#include <cstdint>
+
+struct RelaxedResult {
+    bool lost = false;          // proved lost in a looser game, so in the real one
+    bool won = false;           // the looser game was won: a closer one may still be lost
+    int blindFrom = 0;          // the rank from which that game's cards had no suit
+    std::uint64_t states = 0;   // states stored in every looser game tried
+    std::size_t bytes = 0;      // memory held at the largest
+};
+
+// The looser game of one rank: the cards of rank blindFrom and above have no suit (0: none
+// has one). movable: foundation tops may come down. Lost when its whole space holds no won
+// state; not lost when it holds one, or when the budget stopped it first.
+RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget);
+
+// The looser games from blindFrom 1 up, each closer to the real game and larger than the one
+// before, until one is lost, the budget stops, or the next would keep every suit.
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget);

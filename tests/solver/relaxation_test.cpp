@@ -1,0 +1,149 @@
+// The looser games against the plain search: on small random positions, a loss in any of them
+// is a loss, the one that keeps every suit is the real game itself, and each is at least as
+// lost as the looser one before it; on deals, against the committed table.
+#include "solver_support.h"
+
+#include "solver/relaxation.h"
+#include "solver/safe_cards.h"
+#include "solver/sources.h"
+#include "solver/staged_solve.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+Board BoardOf(const Position& position, int ranks, int columns) {
+    Board board;
+    EXPECT_TRUE(BoardFromPosition(position, ranks, columns, true, true, board));
+    return board;
+}
+
+RelaxedResult Looser(const Board& board, bool movable, int blindFrom) {
+    Budget budget(BudgetLimits{});
+    return SearchRelaxed(board, movable, blindFrom, budget);
+}
+
+TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
+    struct Sample {
+        unsigned seed;
+        int positions;
+        int ranks;
+        int columns;
+    };
+    const Sample samples[] = {{11, 120, 4, 3}, {12, 60, 5, 3}, {13, 60, 4, 4}};
+    Solver solver;
+    int lost = 0, lostBeforeTheRealGame = 0, won = 0;
+    for (const Sample& s : samples) {
+        std::mt19937 random(s.seed);
+        for (int i = 0; i < s.positions; ++i) {
+            const Position start = RandomSmallPosition(random, s.ranks, s.columns);
+            const Board board = BoardOf(start, s.ranks, s.columns);
+            for (bool movable : {false, true}) {
+                SolveOptions plain;
+                plain.movable = movable;
+                plain.ranks = s.ranks;
+                plain.columns = s.columns;
+                plain.reductions = PlainReductions();
+                plain.relaxation = false;
+                const Verdict verdict = solver.Solve(start, plain).verdict;
+                ASSERT_NE(verdict, Verdict::UNDECIDED);
+                (verdict == Verdict::WINNABLE ? won : lost) += 1;
+                const std::string where = "sample " + std::to_string(s.seed) + " position " +
+                                          std::to_string(i) + (movable ? ", take-back" : "");
+                bool lostBefore = false;
+                for (int blindFrom = 0; blindFrom <= s.ranks; ++blindFrom) {
+                    const RelaxedResult r = Looser(board, movable, blindFrom);
+                    EXPECT_NE(r.lost, r.won) << where << ", blind from " << blindFrom;
+                    if (verdict == Verdict::WINNABLE) {
+                        EXPECT_FALSE(r.lost) << where << ", blind from " << blindFrom;
+                    }
+                    // A closer game is lost wherever a looser one is.
+                    if (lostBefore) {
+                        EXPECT_TRUE(r.lost) << where << ", blind from " << blindFrom;
+                    }
+                    lostBefore = r.lost;
+                    if (blindFrom == s.ranks) {
+                        // Every card keeps its suit: the real game.
+                        EXPECT_EQ(r.lost, verdict == Verdict::NOT_WINNABLE) << where;
+                    } else if (r.lost && blindFrom == s.ranks - 1) {
+                        ++lostBeforeTheRealGame;
+                    }
+                }
+            }
+        }
+    }
+    // The samples hold both verdicts, and losses that a looser game proves.
+    EXPECT_GT(won, 100);
+    EXPECT_GT(lost, 100);
+    EXPECT_GT(lostBeforeTheRealGame, 50);
+}
+
+std::vector<std::uint8_t> CommittedBits(const std::string& name) {
+    std::ifstream in(std::string(WINNABILITY_DIR) + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Relaxation, NeverLosesADealTheTableWins) {
+    // Of the first seeds of each row, every one the table holds won is not lost in a looser
+    // game, and every loss the looser games prove is one the table holds lost or undecided.
+    int lostThere = 0;
+    for (int rule = 0; rule < 3; ++rule) {
+        for (bool movable : {false, true}) {
+            const std::string stem = "rule" + std::to_string(rule) + (movable ? "-movable" : "");
+            const auto won = CommittedBits(stem + ".won");
+            ASSERT_EQ(won.size(), 8192u) << stem;
+            for (unsigned seed = 0; seed < 40; ++seed) {
+                SolveOptions options;
+                options.movable = movable;
+                Budget budget(BudgetLimits{100000, 0, 0});
+                const SolveResult r = SolveRelaxed(DealtPosition(static_cast<std::uint16_t>(seed), rule),
+                                                   options, budget);
+                const bool tableWon = (won[seed / 8] >> (seed % 8) & 1) != 0;
+                if (r.verdict == Verdict::NOT_WINNABLE) {
+                    EXPECT_FALSE(tableWon) << stem << " seed " << seed;
+                    ++lostThere;
+                }
+            }
+        }
+    }
+    EXPECT_GT(lostThere, 40);
+}
+
+TEST(Relaxation, ProvesLostDealsThatFillTheRealSearch) {
+    // Lane & Row 36 holds 13.7 million states in the real game; two ranks with their suits
+    // already lose it. Lane & Row 40401 holds 11.9 million.
+    for (unsigned seed : {36u, 40401u}) {
+        Board board = BoardOf(DealtPosition(static_cast<std::uint16_t>(seed), 2), RANK_COUNT, COLUMN_COUNT);
+        PlaySafeCards(board, nullptr);
+        Budget budget(BudgetLimits{1000000, 0, 0});
+        const RelaxedResult r = ProveLossRelaxed(board, false, budget);
+        EXPECT_TRUE(r.lost) << seed;
+        EXPECT_LT(r.states, 1000000u) << seed;
+    }
+}
+
+TEST(Relaxation, GivesUpAtItsBudgetAndAtItsMemoryWithoutStoppingTheSolve) {
+    Board board = BoardOf(DealtPosition(2549, 2), RANK_COUNT, COLUMN_COUNT);
+    PlaySafeCards(board, nullptr);
+    {
+        Budget budget(BudgetLimits{50000, 0, 0});
+        const RelaxedResult r = ProveLossRelaxed(board, false, budget);
+        EXPECT_FALSE(r.lost);
+        EXPECT_LE(r.states, 50000u);
+        EXPECT_EQ(budget.Reason(), Stop::STATES);
+    }
+    {
+        // Room for the first games alone: the one that needs more gives up, and the whole
+        // solve goes on.
+        Budget budget(BudgetLimits{0, 0, 8u << 20});
+        const RelaxedResult r = ProveLossRelaxed(board, false, budget);
+        EXPECT_FALSE(r.lost);
+        EXPECT_LE(r.bytes, 8u << 20);
+        EXPECT_EQ(budget.Reason(), Stop::NONE);
+    }
+}
+
+}  // namespace
