@@ -1,4 +1,5 @@
-// The stages of the solver: short exhaustive look, quick win finder, whole exhaustive search.
+// The stages of the solver: short exhaustive look, quick win finder, looser games, whole
+// exhaustive search.
 #include "solver/staged_solve.h"
 
 #include "solver/relaxation.h"

@@ -1,5 +1,6 @@
-// The solver in stages: a short exhaustive look, then the quick win finder, then the whole
-// exhaustive search. Only the exhaustive search ever says "not winnable".
+// The solver in stages: a short exhaustive look, then the quick win finder, then the looser
+// games (relaxation.h), then the whole exhaustive search. Only the exhaustive searches and the
+// looser games ever say "not winnable".
 #pragma once
 
 #include "solver/search.h"
