@@ -94,8 +94,9 @@ BENCHMARK(BM_SweepProvesLoss)
     ->Unit(benchmark::kMillisecond);
 
 // The looser games on two lost deals that four passes of the table left undecided, Lane &
-// Row 3588 and 2549 (lost once the cards below the five keep their suits, after 0.8 and 1.7
-// million states): their pace and bytes a state.
+// Row 3588 and 2549 (lost once the cards below the five keep their suits, after 0.41 and 0.76
+// million states with the safe cards put up, 0.8 and 1.7 million without): their pace and
+// bytes a state.
 void BM_RelaxedProvesLoss(benchmark::State& state) {
     const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
     MeasureLossProofs(state, [&] {

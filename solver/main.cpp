@@ -53,6 +53,9 @@ const char HELP[] =
     "                   --table, for each deal: 1)\n"
     "  --no-relaxation  no looser games, whose losses are losses (the first passes\n"
     "                   of the winnability table ran without them)\n"
+    "  --relaxed-states N\n"
+    "                   the looser games stop after N states, within the limits (by\n"
+    "                   default a quarter of --max-states, else 1 M on one thread)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         deals at a time for --table (the processors over --threads)\n"
@@ -84,6 +87,7 @@ struct Arguments {
     long long jobs = -1;
     long long threads = -1;
     long long maxStates = 0;
+    long long relaxedStates = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;  // 0: the default share of the memory available
     std::vector<std::string> files;
@@ -130,7 +134,7 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         {"--seed", &a.seed, 0, 65535},       {"--rule", &a.rule, 0, 2},
         {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
         {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
-        {"--threads", &a.threads, 1, 1024},
+        {"--threads", &a.threads, 1, 1024},  {"--relaxed-states", &a.relaxedStates, 1, 1LL << 40},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -187,6 +191,9 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     }
     if (a.help) {
         return "";
+    }
+    if (a.noRelaxation && a.relaxedStates > 0) {
+        return "--relaxed-states is for the looser games, which --no-relaxation leaves out";
     }
     if (a.merge) {
         if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
@@ -248,6 +255,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxSeconds = a.maxSeconds;
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
     options.relaxation = !a.noRelaxation;
+    options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
     return options;
 }
 

@@ -100,7 +100,10 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         // state limit, within a cap of their own, past which they come too close to the real
         // game to be the shortcut.
         searches.emplace_back([&](Budget& own) {
-            Budget looser(own, own.Limited() ? Budget::NO_LIMIT : PORTFOLIO_RELAXED_STATES);
+            const std::uint64_t cap = options.relaxedStates != 0 ? options.relaxedStates
+                                      : own.Limited()              ? Budget::NO_LIMIT
+                                                                   : PORTFOLIO_RELAXED_STATES;
+            Budget looser(own, cap);
             SolveResult r = SolveRelaxed(from, options, looser);
             // Its own cap is no limit of the deal's: like the beam, it has simply ended.
             r.limit = r.verdict == Verdict::UNDECIDED ? own.Reason() : Stop::NONE;

@@ -30,6 +30,27 @@
 // swaps two columns. The key of a state is its columns in sorted order: the foundations follow
 // from the cards the columns hold, since the cards below k of each suit go up and come down
 // in order and each card of rank k or above is either in a column or up.
+//
+// Safe cards. Let m be the lowest rank still in a column, so every card below m is up (a
+// "low" card). From then on a low card only ever lies on a card one rank higher, that is on
+// a low card or one of rank m, and only low cards lie on it. Take a winning line and delete
+// every move of a low card, and of one card C of rank m that lies last in a column; put them
+// all up from the start. What is left is still a winning line:
+//  - a card that was last in its column still is, since only low cards and C were ever put
+//    on it (only a card of rank m - 1 could lie on C), and an empty column is still empty;
+//  - more cards up never makes a move up or down illegal: each condition above is that a
+//    level is r, or that u_r > u_{r+1}, f > u_k or u_{r-1} > u_r, for ranks r from m up.
+//    A suit's level past m means its low cards are up in the line as well; f and u_{m-1}
+//    only grow; u_m grows by C alone, which only helps u_m > u_{m+1}, and a card of rank m
+//    that goes up beside C still may, since f or u_{m-1} is then 4 (every card below m is
+//    up) while u_m stays below 4 with it down. (The cards of a rank without suits are alike:
+//    when one comes down, the line may always name one other than C while one other is up.)
+// So the state with C up can be won when the state can, by a line no longer. And C may always
+// go up: below k, l_s = m; at k, f = 4; above k, u_{m-1} = 4. A search that puts every such C
+// up at once, as the only move, reaches a won state whenever the state it starts from can be
+// won (on the length of a shortest winning line), and proves the same losses. It also makes
+// taking back a card of rank m or below useless: the card is then last in a column, of the
+// lowest rank there, and goes straight back up.
 #include "solver/relaxation.h"
 
 #include <algorithm>
@@ -255,6 +276,58 @@ private:
     std::size_t extra_ = 0;
 };
 
+// The cards of each rank that lie in columns.
+struct InColumns {
+    int cards[RANK_COUNT + 1];  // one past the last rank: none, so that a climb stops there
+    int lowest;                 // the lowest rank with a card in a column; ranks if none
+};
+
+InColumns InColumnsOf(const Loose& b, const Game& g) {
+    InColumns in{};
+    for (int c = 0; c < g.columns; ++c) {
+        for (int i = 0; i < b.lengths[c]; ++i) {
+            ++in.cards[RankOfToken(b.cards[c][i])];
+        }
+    }
+    while (in.lowest < g.ranks && in.cards[in.lowest] == 0) {
+        ++in.lowest;
+    }
+    return in;
+}
+
+// While a card of the lowest rank in a column lies last, it goes up. The columns they came
+// from, in order, go into from (room for DECK_SIZE), so that they can be put back; returns
+// how many went up.
+int PutUpSafeCards(Loose& b, const Game& g, InColumns& in, std::uint8_t* from) {
+    int count = 0;
+    for (bool any = true; any && in.lowest < g.ranks;) {
+        any = false;
+        for (int c = 0; c < g.columns; ++c) {
+            while (b.lengths[c] > 0 && RankOfToken(b.cards[c][b.lengths[c] - 1]) == in.lowest) {
+                --b.lengths[c];
+                from[count++] = static_cast<std::uint8_t>(c);
+                any = true;
+                if (--in.cards[in.lowest] == 0) {
+                    while (in.lowest < g.ranks && in.cards[in.lowest] == 0) {
+                        ++in.lowest;
+                    }
+                }
+            }
+        }
+    }
+    return count;
+}
+
+// Undoes PutUpSafeCards: the cards are still in their columns' arrays past their lengths.
+void TakeBackSafeCards(Loose& b, InColumns& in, const std::uint8_t* from, int count) {
+    while (count > 0) {
+        const int c = from[--count];
+        const int rank = RankOfToken(b.cards[c][b.lengths[c]++]);
+        ++in.cards[rank];
+        in.lowest = std::min(in.lowest, rank);
+    }
+}
+
 Loose LooseOf(const Board& board, int blindFrom) {
     Loose b{};
     for (int c = 0; c < COLUMN_COUNT; ++c) {
@@ -272,7 +345,7 @@ Loose LooseOf(const Board& board, int blindFrom) {
 
 namespace {
 
-RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& budget) {
+RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeCards, Budget& budget) {
     const Game g{std::min<int>(blindFrom, board.rankCount), board.rankCount, board.columnCount, movable};
     RelaxedResult result;
     result.blindFrom = blindFrom;
@@ -282,6 +355,11 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& bu
     Store store(budget);
     std::vector<std::uint32_t> waiting;
     Loose b = LooseOf(board, g.blindFrom);
+    std::uint8_t safeFrom[DECK_SIZE];
+    InColumns in = InColumnsOf(b, g);
+    if (safeCards) {
+        PutUpSafeCards(b, g, in, safeFrom);
+    }
     Key key;
     if (!Encode(b, g, key)) {
         result.won = true;
@@ -297,16 +375,26 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& bu
     const auto reach = [&](int from, int to, Token t) {
         if (from >= 0) {
             --b.lengths[from];
+        } else {
+            ++in.cards[RankOfToken(t)];  // taken back: the lowest rank stays, as no lower comes
         }
         if (to >= 0) {
             b.cards[to][b.lengths[to]++] = t;
+        } else {
+            --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
         }
+        const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
         const bool notWon = Encode(b, g, key);
+        TakeBackSafeCards(b, in, safeFrom, safe);
         if (to >= 0) {
             --b.lengths[to];
+        } else {
+            ++in.cards[RankOfToken(t)];
         }
         if (from >= 0) {
             b.cards[from][b.lengths[from]++] = t;
+        } else {
+            --in.cards[RankOfToken(t)];
         }
         if (!notWon) {
             return false;  // a won state: not lost
@@ -331,6 +419,10 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& bu
         waiting.pop_back();
         Decode(store.Record(n), g, b);
         const Foundations f = FoundationsOf(b, g);
+        // With the safe cards up, a card of the lowest rank or below that came down would
+        // go straight back up.
+        in = InColumnsOf(b, g);
+        const int lowest = safeCards ? in.lowest : -1;
         // One empty column stands for all.
         int firstEmpty = -1;
         for (int c = 0; c < g.columns && firstEmpty < 0; ++c) {
@@ -358,12 +450,12 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& bu
         if (g.movable) {
             for (int s = 0; s < SUIT_COUNT && !won && !stopped; ++s) {
                 const int level = f.levels[s];
-                if (level > 0 && (level < g.blindFrom || g.blindFrom == g.ranks || f.full > f.up[g.blindFrom])) {
+                if (level > 0 && level - 1 > lowest && (level < g.blindFrom || g.blindFrom == g.ranks || f.full > f.up[g.blindFrom])) {
                     moveTo(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s));
                 }
             }
             for (int r = g.blindFrom; r < g.ranks && !won && !stopped; ++r) {
-                if (f.up[r] > 0 && (r + 1 == g.ranks || f.up[r] > f.up[r + 1])) {
+                if (r > lowest && f.up[r] > 0 && (r + 1 == g.ranks || f.up[r] > f.up[r + 1])) {
                     moveTo(-1, static_cast<Token>(r * SUIT_COUNT));
                 }
             }
@@ -388,9 +480,10 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, Budget& bu
 
 }  // namespace
 
-RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget) {
+RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
+                            bool safeCards) {
     try {
-        return Search(board, movable, blindFrom, budget);
+        return Search(board, movable, blindFrom, safeCards, budget);
     } catch (const std::bad_alloc&) {
         // Only a shortcut: the memory it could not have ends it alone.
         RelaxedResult r;

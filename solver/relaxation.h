@@ -19,8 +19,11 @@ struct RelaxedResult {
 
 // The looser game of one rank: the cards of rank blindFrom and above have no suit (0: none
 // has one). movable: foundation tops may come down. Lost when its whole space holds no won
-// state; not lost when it holds one, or when the budget stopped it first.
-RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget);
+// state; not lost when it holds one, or when the budget stopped it first. safeCards: the
+// cards no line needs down again go up at once (relaxation.cpp); off, the plain looser game
+// the tests hold it against.
+RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
+                            bool safeCards = true);
 
 // The looser games from blindFrom 1 up, each closer to the real game and larger than the one
 // before, until one is lost, the budget stops, or the next would keep every suit.

@@ -31,6 +31,9 @@ struct SolveOptions {
     // Losses proved first in looser games, where cards from some rank up have no suit
     // (relaxation.h); off, a solve is the one the table's first passes made.
     bool relaxation = true;
+    // States the looser games may spend, within the limits (0: their own default, which
+    // staged_solve.h and portfolio.cpp give).
+    std::uint64_t relaxedStates = 0;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;

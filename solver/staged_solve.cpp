@@ -60,7 +60,8 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
         }
     }
     if (options.relaxation) {
-        Budget looser(budget, budget.PartOfStatesLeft(4, RELAXED_STATES));
+        Budget looser(budget, options.relaxedStates != 0 ? options.relaxedStates
+                                                         : budget.PartOfStatesLeft(4, RELAXED_STATES));
         const SolveResult relaxed = SolveRelaxed(from, options, looser);
         first.states += relaxed.states;
         first.bytes = std::max(first.bytes, relaxed.bytes);

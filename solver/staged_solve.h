@@ -25,8 +25,8 @@ constexpr std::uint64_t SHORT_LOOK_STATES = 20000;
 // budget: not winnable when one of them is lost, else undecided; states and bytes are what
 // they spent and held.
 SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget);
-// The states the looser games have in the stages: a quarter of what is left under a state
-// limit, else this many.
+// The states the looser games have in the stages unless the options give theirs: a quarter
+// of what is left under a state limit, else this many.
 constexpr std::uint64_t RELAXED_STATES = 1000000;
 
 // The short look alone, within SHORT_LOOK_STATES of the budget's states, into first; true

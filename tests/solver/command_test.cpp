@@ -155,6 +155,8 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule 1 --max-memory 0",
         "--seed 1 --rule 1 --max-memory 12X",
         "--seed 1 --rule 1 --max-memory 99999999999G",
+        "--seed 1 --rule 1 --relaxed-states 0",
+        "--seed 1 --rule 1 --relaxed-states 100 --no-relaxation",
         "--merge",
         "--merge a.txt --rule 1",
         "--seed 1 --rule 1 --bogus",

@@ -134,6 +134,8 @@ std::vector<TablePass> ReadPasses() {
                 pass.threads = static_cast<unsigned>(std::stoul(value));
             } else if (option == "--max-states") {
                 pass.options.maxStates = std::stoull(value);
+            } else if (option == "--relaxed-states") {
+                pass.options.relaxedStates = std::stoull(value);
             } else if (option == "--max-seconds") {
                 pass.options.maxSeconds = std::stod(value);
             } else if (option == "--max-memory") {

@@ -1,6 +1,7 @@
 // The looser games against the plain search: on small random positions, a loss in any of them
-// is a loss, the one that keeps every suit is the real game itself, and each is at least as
-// lost as the looser one before it; on deals, against the committed table.
+// is a loss, the one that keeps every suit is the real game itself, each is at least as lost
+// as the looser one before it, and putting the safe cards up changes none of their verdicts;
+// on deals, against the committed table.
 #include "solver_support.h"
 
 #include "solver/relaxation.h"
@@ -21,9 +22,9 @@ Board BoardOf(const Position& position, int ranks, int columns) {
     return board;
 }
 
-RelaxedResult Looser(const Board& board, bool movable, int blindFrom) {
+RelaxedResult Looser(const Board& board, bool movable, int blindFrom, bool safeCards = true) {
     Budget budget(BudgetLimits{});
-    return SearchRelaxed(board, movable, blindFrom, budget);
+    return SearchRelaxed(board, movable, blindFrom, budget, safeCards);
 }
 
 TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
@@ -35,7 +36,7 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
     };
     const Sample samples[] = {{11, 120, 4, 3}, {12, 60, 5, 3}, {13, 60, 4, 4}};
     Solver solver;
-    int lost = 0, lostBeforeTheRealGame = 0, won = 0;
+    int lost = 0, lostBeforeTheRealGame = 0, won = 0, fewerStates = 0, sameStates = 0;
     for (const Sample& s : samples) {
         std::mt19937 random(s.seed);
         for (int i = 0; i < s.positions; ++i) {
@@ -57,6 +58,10 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 for (int blindFrom = 0; blindFrom <= s.ranks; ++blindFrom) {
                     const RelaxedResult r = Looser(board, movable, blindFrom);
                     EXPECT_NE(r.lost, r.won) << where << ", blind from " << blindFrom;
+                    // Putting the safe cards up keeps the looser game's own verdict.
+                    const RelaxedResult all = Looser(board, movable, blindFrom, false);
+                    EXPECT_EQ(r.lost, all.lost) << where << ", blind from " << blindFrom;
+                    (r.states < all.states ? fewerStates : sameStates) += 1;
                     if (verdict == Verdict::WINNABLE) {
                         EXPECT_FALSE(r.lost) << where << ", blind from " << blindFrom;
                     }
@@ -79,6 +84,8 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
     EXPECT_GT(won, 100);
     EXPECT_GT(lost, 100);
     EXPECT_GT(lostBeforeTheRealGame, 50);
+    // The safe cards shrink many of the looser games.
+    EXPECT_GT(fewerStates, sameStates / 4);
 }
 
 std::vector<std::uint8_t> CommittedBits(const std::string& name) {
@@ -143,6 +150,29 @@ TEST(Relaxation, GivesUpAtItsBudgetAndAtItsMemoryWithoutStoppingTheSolve) {
         EXPECT_FALSE(r.lost);
         EXPECT_LE(r.bytes, 8u << 20);
         EXPECT_EQ(budget.Reason(), Stop::NONE);
+    }
+}
+
+TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
+    // The looser games lose Lane & Row 1411 after 40 000 to 60 000 states of their own: by
+    // default a quarter of the limit; with relaxedStates, that many within the limit.
+    struct Case {
+        std::uint64_t maxStates, relaxedStates;
+        Verdict expected;
+    } const cases[] = {
+        {160000, 0, Verdict::UNDECIDED},
+        {160000, 100000, Verdict::NOT_WINNABLE},
+        {400000, 0, Verdict::NOT_WINNABLE},
+        {400000, 30000, Verdict::UNDECIDED},
+    };
+    for (const Case& c : cases) {
+        SolveOptions options;
+        options.maxStates = c.maxStates;
+        options.relaxedStates = c.relaxedStates;
+        Solver solver;
+        const SolveResult r = SolveInStages(solver, DealtPosition(1411, 2), options);
+        EXPECT_EQ(r.verdict, c.expected) << c.maxStates << " " << c.relaxedStates;
+        EXPECT_LE(r.states, c.maxStates + 2);
     }
 }
 
