@@ -23,7 +23,9 @@
 // counts in u_r and not in u_{r+1}. The state each move reaches maps to the state the looser
 // move reaches, and a won state to the won one. So a line that wins the real game maps to a
 // line that wins the looser one: when no state reachable in the looser game is won, the real
-// deal is lost. (A win there proves nothing.)
+// deal is lost. (A win there proves nothing, but in the game of k = 13, which keeps every
+// suit and is the real game itself: its win is the deal's, and the states on the way give the
+// line, checked by the rules like any other.)
 //
 // Within a looser game, columns are interchangeable (its rules ask no more than the real
 // game's which column is which), and the only card of a column moving to an empty one only
@@ -341,6 +343,98 @@ Loose LooseOf(const Board& board, int blindFrom) {
     return b;
 }
 
+// The safe cards of PutUpSafeCards, played on a real board onto line.
+void PlaySafeLooseCards(Board& board, std::vector<BoardMove>& line) {
+    for (bool any = true; any;) {
+        any = false;
+        int lowest = board.rankCount;
+        for (int c = 0; c < board.columnCount; ++c) {
+            for (int i = 0; i < board.lengths[c]; ++i) {
+                lowest = std::min(lowest, static_cast<int>(RankOf(board.columns[c][i])));
+            }
+        }
+        for (int c = 0; c < board.columnCount; ++c) {
+            while (board.lengths[c] > 0 && RankOf(TopOf(board, c)) == lowest) {
+                const BoardMove up{TopOf(board, c), static_cast<std::uint8_t>(c), FOUNDATION_SIDE, NO_PLACE};
+                ApplyMove(board, up);
+                line.push_back(up);
+                any = true;
+            }
+        }
+    }
+}
+
+// The key of a real board in the game that keeps every suit, its safe cards up; false when
+// that board is won.
+bool RealKey(const Board& board, const Game& g, Key& key) {
+    return Encode(LooseOf(board, g.blindFrom), g, key);
+}
+
+// A line of real moves through the states of path, from board (whose safe cards are not yet
+// up), to the won state after the last: at each step the move, with the safe cards after it,
+// that reaches the next state. False if a step has none, which would be a fault of the search.
+bool RealLine(Board board, const std::vector<Key>& path, const Game& g, std::vector<BoardMove>& line) {
+    PlaySafeLooseCards(board, line);
+    Key key;
+    if (path.empty() || !RealKey(board, g, key) || std::memcmp(&key, &path[0], sizeof key) != 0) {
+        return false;
+    }
+    for (std::size_t next = 1; next <= path.size(); ++next) {
+        std::vector<BoardMove> moves;
+        const auto add = [&](Card card, int from, int to, std::uint8_t place) {
+            moves.push_back(BoardMove{card, static_cast<std::uint8_t>(from), static_cast<std::uint8_t>(to), place});
+        };
+        const auto addOnto = [&](Card card, int from, std::uint8_t place) {
+            bool empty = false;
+            for (int to = 0; to < g.columns; ++to) {
+                if (to == from) {
+                    continue;
+                }
+                const Card top = TopOf(board, to);
+                if (top == NO_CARD ? !empty : RankOf(top) == RankOf(card) + 1) {
+                    empty = empty || top == NO_CARD;
+                    add(card, from, to, place);
+                }
+            }
+        };
+        for (int from = 0; from < g.columns; ++from) {
+            const Card top = TopOf(board, from);
+            if (top == NO_CARD) {
+                continue;
+            }
+            addOnto(top, from, NO_PLACE);
+            if (board.levels[SuitOf(top)] == RankOf(top)) {
+                add(top, from, FOUNDATION_SIDE, NO_PLACE);
+            }
+        }
+        if (g.movable) {
+            for (int suit = 0; suit < SUIT_COUNT; ++suit) {
+                if (board.levels[suit] > 0) {
+                    addOnto(static_cast<Card>(suit * RANK_COUNT + board.levels[suit] - 1), FOUNDATION_SIDE, board.places[suit]);
+                }
+            }
+        }
+        bool found = false;
+        for (const BoardMove& move : moves) {
+            Board after = board;
+            std::vector<BoardMove> played{move};
+            ApplyMove(after, move);
+            PlaySafeLooseCards(after, played);
+            const bool notWon = RealKey(after, g, key);
+            if (next == path.size() ? !notWon : notWon && std::memcmp(&key, &path[next], sizeof key) == 0) {
+                line.insert(line.end(), played.begin(), played.end());
+                board = after;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -363,13 +457,27 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     Key key;
     if (!Encode(b, g, key)) {
         result.won = true;
+        if (g.blindFrom == g.ranks) {
+            Board up = board;
+            PlaySafeLooseCards(up, result.line);
+            result.dealWon = true;
+        }
         return result;
     }
     bool stored = false;
     std::uint32_t number = 0;
+    // In the game that keeps every suit a win is the deal's: each state's parent is kept, for
+    // the line.
+    const bool real = g.blindFrom == g.ranks;
+    constexpr std::uint32_t ROOT = 0xffffffffu;
+    std::vector<std::uint32_t> parents;
+    std::uint32_t expanding = ROOT;
     bool stopped = !store.Add(key, stored, number) || !budget.Spend(1);
     if (!stopped) {
         waiting.push_back(number);
+        if (real) {
+            parents.push_back(ROOT);
+        }
     }
     // Each child: the move made on b, its key stored, and the move taken back.
     const auto reach = [&](int from, int to, Token t) {
@@ -404,12 +512,17 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             return true;
         }
         if (stored) {
+            const bool grows = waiting.size() == waiting.capacity() ||
+                               (real && parents.size() == parents.capacity());
             if (!budget.Spend(1) ||
-                (waiting.size() == waiting.capacity() && !store.HoldBeside(PeakBytesOf(waiting, 1)))) {
+                (grows && !store.HoldBeside(PeakBytesOf(waiting, 1) + PeakBytesOf(parents, real ? 1 : 0)))) {
                 stopped = true;
                 return true;
             }
             waiting.push_back(number);
+            if (real) {
+                parents.push_back(expanding);
+            }
         }
         return true;
     };
@@ -417,6 +530,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     while (!waiting.empty() && !stopped && !won) {
         const std::uint32_t n = waiting.back();
         waiting.pop_back();
+        expanding = n;
         Decode(store.Record(n), g, b);
         const Foundations f = FoundationsOf(b, g);
         // With the safe cards up, a card of the lowest rank or below that came down would
@@ -474,6 +588,15 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     result.states = budget.States();
     result.bytes = store.Held();
     result.won = won;
+    if (won && real) {
+        // The states from the root to the one whose move won, and the line through them.
+        std::vector<Key> path;
+        for (std::uint32_t at = expanding; at != ROOT; at = parents[at]) {
+            path.push_back(store.Record(at));
+        }
+        std::reverse(path.begin(), path.end());
+        result.dealWon = RealLine(board, path, g, result.line);
+    }
     result.lost = waiting.empty() && !stopped && !won;
     return result;
 }
@@ -495,7 +618,7 @@ RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Bud
 
 RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget) {
     RelaxedResult all;
-    for (int blindFrom = 1; blindFrom < board.rankCount; ++blindFrom) {
+    for (int blindFrom = 1; blindFrom <= board.rankCount; ++blindFrom) {
         Budget game(budget, Budget::NO_LIMIT);
         const RelaxedResult r = SearchRelaxed(board, movable, blindFrom, game);
         all.states += r.states;
@@ -503,6 +626,11 @@ RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget)
         all.blindFrom = blindFrom;
         if (r.lost) {
             all.lost = true;
+            return all;
+        }
+        if (r.dealWon) {
+            all.won = all.dealWon = true;
+            all.line = r.line;
             return all;
         }
         if (!r.won) {

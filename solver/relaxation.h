@@ -8,6 +8,7 @@
 #include "solver/budget.h"
 
 #include <cstdint>
+#include <vector>
 
 struct RelaxedResult {
     bool lost = false;          // proved lost in a looser game, so in the real one
@@ -15,6 +16,10 @@ struct RelaxedResult {
     int blindFrom = 0;          // the rank from which that game's cards had no suit
     std::uint64_t states = 0;   // states stored in every looser game tried
     std::size_t bytes = 0;      // memory held at the largest
+    // Won in the game that keeps every suit, the real one: the deal is won, by this line of
+    // real moves from the board searched, in its own columns.
+    bool dealWon = false;
+    std::vector<BoardMove> line;
 };
 
 // The looser game of one rank: the cards of rank blindFrom and above have no suit (0: none
@@ -26,5 +31,7 @@ RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Bud
                             bool safeCards = true);
 
 // The looser games from blindFrom 1 up, each closer to the real game and larger than the one
-// before, until one is lost, the budget stops, or the next would keep every suit.
+// before, until one is lost or the budget stops; when every one is won, the last game keeps
+// every suit, which is the real game searched the same way: its loss is the deal's, and its
+// win too, with the line.
 RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget);

@@ -31,14 +31,22 @@ SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budg
     }
     // The safe cards go up in the real game first: its state then is won exactly when the
     // position is (search.cpp, reduction (a)).
+    std::vector<BoardMove> line;
     if (options.reductions.autoPlay) {
-        PlaySafeCards(board, nullptr);
+        PlaySafeCards(board, &line);
     }
-    const RelaxedResult r = ProveLossRelaxed(board, options.movable, budget);
+    RelaxedResult r = ProveLossRelaxed(board, options.movable, budget);
     result.states = r.states;
     result.bytes = r.bytes;
-    result.verdict = r.lost ? Verdict::NOT_WINNABLE : Verdict::UNDECIDED;
-    result.limit = r.lost ? Stop::NONE : budget.Reason();
+    if (r.lost) {
+        result.verdict = Verdict::NOT_WINNABLE;
+    } else if (r.dealWon) {
+        result.verdict = Verdict::WINNABLE;
+        line.insert(line.end(), r.line.begin(), r.line.end());
+        result.line = std::move(line);
+    } else {
+        result.limit = budget.Reason();
+    }
     return result;
 }
 
@@ -65,9 +73,10 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
         const SolveResult relaxed = SolveRelaxed(from, options, looser);
         first.states += relaxed.states;
         first.bytes = std::max(first.bytes, relaxed.bytes);
-        if (relaxed.verdict == Verdict::NOT_WINNABLE || !budget.Check()) {
+        if (relaxed.verdict != Verdict::UNDECIDED || !budget.Check()) {
             first.verdict = relaxed.verdict;
-            first.limit = relaxed.verdict == Verdict::NOT_WINNABLE ? Stop::NONE : budget.Reason();
+            first.line = relaxed.line;
+            first.limit = relaxed.verdict != Verdict::UNDECIDED ? Stop::NONE : budget.Reason();
             return first;
         }
     }

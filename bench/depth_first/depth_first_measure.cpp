@@ -10,6 +10,7 @@
 #include "solver/depth_first.h"
 #include "solver/replay.h"
 #include "solver/sources.h"
+#include "../seed_list.h"
 
 #include <atomic>
 #include <chrono>
@@ -21,22 +22,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> Seeds(const std::string& text) {
-    std::vector<int> seeds;
-    const std::size_t dash = text.find('-');
-    if (dash != std::string::npos) {
-        for (int s = std::atoi(text.c_str()); s <= std::atoi(text.c_str() + dash + 1); ++s) {
-            seeds.push_back(s);
-        }
-        return seeds;
-    }
-    std::stringstream in(text);
-    for (std::string part; std::getline(in, part, ',');) {
-        seeds.push_back(std::atoi(part.c_str()));
-    }
-    return seeds;
-}
 
 struct Outcome {
     SolveResult result;
@@ -51,7 +36,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     const int rule = std::atoi(argv[1]);
-    const std::vector<int> seeds = Seeds(argv[2]);
+    const std::vector<int> seeds = SeedList(argv[2]);
     DepthFirstOptions options;
     options.order = std::atoi(argv[3]);
     options.solve.maxStates = argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 10000000;

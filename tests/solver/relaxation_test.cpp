@@ -22,6 +22,13 @@ Board BoardOf(const Position& position, int ranks, int columns) {
     return board;
 }
 
+SolveResult AsWin(const RelaxedResult& r) {
+    SolveResult win;
+    win.verdict = Verdict::WINNABLE;
+    win.line = r.line;
+    return win;
+}
+
 RelaxedResult Looser(const Board& board, bool movable, int blindFrom, bool safeCards = true) {
     Budget budget(BudgetLimits{});
     return SearchRelaxed(board, movable, blindFrom, budget, safeCards);
@@ -71,8 +78,13 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                     }
                     lostBefore = r.lost;
                     if (blindFrom == s.ranks) {
-                        // Every card keeps its suit: the real game.
+                        // Every card keeps its suit: the real game, whose win is the deal's,
+                        // with a line the rules play.
                         EXPECT_EQ(r.lost, verdict == Verdict::NOT_WINNABLE) << where;
+                        EXPECT_EQ(r.dealWon, verdict == Verdict::WINNABLE) << where;
+                        if (r.dealWon) {
+                            EXPECT_TRUE(LineWins(start, AsWin(r), movable, s.ranks)) << where;
+                        }
                     } else if (r.lost && blindFrom == s.ranks - 1) {
                         ++lostBeforeTheRealGame;
                     }
@@ -95,8 +107,9 @@ std::vector<std::uint8_t> CommittedBits(const std::string& name) {
 
 TEST(Relaxation, NeverLosesADealTheTableWins) {
     // Of the first seeds of each row, every one the table holds won is not lost in a looser
-    // game, and every loss the looser games prove is one the table holds lost or undecided.
-    int lostThere = 0;
+    // game, and every loss the looser games prove is one the table holds lost or undecided;
+    // every win of the game that keeps every suit is one the table holds won.
+    int lostThere = 0, wonThere = 0;
     for (int rule = 0; rule < 3; ++rule) {
         for (bool movable : {false, true}) {
             const std::string stem = "rule" + std::to_string(rule) + (movable ? "-movable" : "");
@@ -113,9 +126,17 @@ TEST(Relaxation, NeverLosesADealTheTableWins) {
                     EXPECT_FALSE(tableWon) << stem << " seed " << seed;
                     ++lostThere;
                 }
+                if (r.verdict == Verdict::WINNABLE) {
+                    // Won in the game that keeps every suit: a win of the table's.
+                    EXPECT_TRUE(tableWon) << stem << " seed " << seed;
+                    EXPECT_TRUE(LineWins(DealtPosition(static_cast<std::uint16_t>(seed), rule), r, movable))
+                        << stem << " seed " << seed;
+                    ++wonThere;
+                }
             }
         }
     }
+    EXPECT_GT(wonThere, 5);
     EXPECT_GT(lostThere, 40);
 }
 
@@ -174,6 +195,30 @@ TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
         EXPECT_EQ(r.verdict, c.expected) << c.maxStates << " " << c.relaxedStates;
         EXPECT_LE(r.states, c.maxStates + 2);
     }
+}
+
+TEST(Relaxation, WinsInTheGameThatKeepsEverySuitWithALineTheRulesPlay) {
+    {
+        // Only a card taken back wins it: the game that keeps every suit takes it back.
+        const Position start = WonOnlyWithTakeBack();
+        for (bool movable : {false, true}) {
+            SolveOptions options;
+            options.movable = movable;
+            Budget budget(BudgetLimits{});
+            const SolveResult r = SolveRelaxed(start, options, budget);
+            EXPECT_EQ(r.verdict, movable ? Verdict::WINNABLE : Verdict::NOT_WINNABLE);
+            if (r.verdict == Verdict::WINNABLE) {
+                EXPECT_TRUE(LineWins(start, r, movable));
+            }
+        }
+    }
+    // Tollvane 57507 resisted six passes of the table, up to 40 million states; every looser
+    // game is won, and the real one within a million states.
+    const Position deal = DealtPosition(57507, 1);
+    Budget budget(BudgetLimits{1000000, 0, 0});
+    const SolveResult r = SolveRelaxed(deal, SolveOptions{}, budget);
+    ASSERT_EQ(r.verdict, Verdict::WINNABLE);
+    EXPECT_TRUE(LineWins(deal, r, false));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// Measures the looser games on chosen deals, one game at a time from k = 1 up: for each, the
+// states it stored, its time and how it ended (won, lost, or stopped by the states left).
+// Usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]
+//   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone).
+//   SEEDS a,b,c or first-last; MAX_STATES for all the games of a deal together (default
+//   10 000 000); MOVABLE 1 for take-back; SAFE 0 leaves the safe cards down inside the games.
+#include "rules/position.h"
+#include "solver/board.h"
+#include "solver/relaxation.h"
+#include "solver/safe_cards.h"
+#include "solver/sources.h"
+#include "../seed_list.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]\n");
+        return 3;
+    }
+    const int rule = std::atoi(argv[1]);
+    const std::uint64_t maxStates = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000000;
+    const bool movable = argc > 4 && std::atoi(argv[4]) != 0;
+    const bool safe = argc <= 5 || std::atoi(argv[5]) != 0;
+    const int FIRST_K = std::getenv("FIRST_K") ? std::atoi(std::getenv("FIRST_K")) : 1;
+    std::printf("seed k states seconds bytes ended\n");
+    for (int seed : SeedList(argv[2])) {
+        Board board;
+        if (!BoardFromPosition(DealtPosition(static_cast<std::uint16_t>(seed), rule), RANK_COUNT,
+                               COLUMN_COUNT, true, true, board)) {
+            std::fprintf(stderr, "seed %d: no board\n", seed);
+            return 3;
+        }
+        PlaySafeCards(board, nullptr);
+        Budget budget(BudgetLimits{maxStates, 0, 0});
+        for (int k = FIRST_K; k <= RANK_COUNT; ++k) {
+            Budget game(budget, Budget::NO_LIMIT);
+            const auto start = std::chrono::steady_clock::now();
+            const RelaxedResult r = SearchRelaxed(board, movable, k, game, safe);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%d %d %llu %.2f %zu %s\n", seed, k, static_cast<unsigned long long>(r.states),
+                        seconds, r.bytes, r.lost ? "lost" : r.won ? "won" : "stopped");
+            std::fflush(stdout);
+            if (!r.won) {
+                break;
+            }
+        }
+    }
+    return 0;
+}
