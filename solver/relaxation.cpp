@@ -67,7 +67,8 @@ namespace {
 using Token = std::uint8_t;
 constexpr int KEY_FIELDS = DECK_SIZE + COLUMN_COUNT - 1;  // every card and the ends of columns
 constexpr int FIELD_BITS = 6;
-constexpr int WORDS = (KEY_FIELDS * FIELD_BITS + 63) / 64;
+constexpr int FIELDS_A_WORD = 64 / FIELD_BITS;  // no field runs over two words
+constexpr int WORDS = (KEY_FIELDS + FIELDS_A_WORD - 1) / FIELDS_A_WORD;
 
 struct Key {
     std::uint64_t words[WORDS];
@@ -132,6 +133,10 @@ bool GoesUp(Token t, const Foundations& f, const Game& g) {
 }
 
 bool ColumnLess(const Loose& b, int x, int y) {
+    // Most columns differ in their first card.
+    if (b.lengths[x] > 0 && b.lengths[y] > 0 && b.cards[x][0] != b.cards[y][0]) {
+        return b.cards[x][0] < b.cards[y][0];
+    }
     const int n = std::min(b.lengths[x], b.lengths[y]);
     const int order = std::memcmp(b.cards[x], b.cards[y], static_cast<std::size_t>(n));
     return order != 0 ? order < 0 : b.lengths[x] < b.lengths[y];
@@ -149,21 +154,31 @@ bool Encode(const Loose& b, const Game& g, Key& key) {
             std::swap(order[i], order[i - 1]);
         }
     }
-    std::memset(key.words, 0, sizeof key.words);
-    int field = 0;
+    // The fields fill a word at a time, in a register.
+    std::uint64_t word = 0;
+    int shift = 0, next = 0;
+    const auto put = [&](std::uint64_t value) {
+        word |= value << shift;
+        shift += FIELD_BITS;
+        if (shift == FIELDS_A_WORD * FIELD_BITS) {
+            key.words[next++] = word;
+            word = 0;
+            shift = 0;
+        }
+    };
     for (int i = 0; i < g.columns; ++i) {
         if (i > 0) {
-            ++field;  // the 0 between columns
+            put(0);  // the 0 between columns
         }
         const int c = order[i];
-        for (int k = 0; k < b.lengths[c]; ++k, ++field) {
-            const std::uint64_t value = b.cards[c][k] + 1u;
-            const int bit = field * FIELD_BITS;
-            key.words[bit / 64] |= value << (bit % 64);
-            if (bit % 64 > 64 - FIELD_BITS) {
-                key.words[bit / 64 + 1] |= value >> (64 - bit % 64);
-            }
+        const int length = b.lengths[c];
+        for (int k = 0; k < length; ++k) {
+            put(b.cards[c][k] + 1u);
         }
+    }
+    while (next < WORDS) {
+        key.words[next++] = word;
+        word = 0;
     }
     return cards > 0;
 }
@@ -172,12 +187,8 @@ void Decode(const Key& key, const Game& g, Loose& b) {
     int column = 0;
     b.lengths[0] = 0;
     for (int field = 0; field < KEY_FIELDS; ++field) {
-        const int bit = field * FIELD_BITS;
-        std::uint64_t value = key.words[bit / 64] >> (bit % 64);
-        if (bit % 64 > 64 - FIELD_BITS) {
-            value |= key.words[bit / 64 + 1] << (64 - bit % 64);
-        }
-        value &= (1u << FIELD_BITS) - 1;
+        const std::uint64_t value =
+            key.words[field / FIELDS_A_WORD] >> (field % FIELDS_A_WORD * FIELD_BITS) & ((1u << FIELD_BITS) - 1);
         if (value != 0) {
             b.cards[column][b.lengths[column]++] = static_cast<Token>(value - 1);
         } else if (column + 1 < g.columns) {
