@@ -27,6 +27,13 @@
 // suit and is the real game itself: its win is the deal's, and the states on the way give the
 // line, checked by the rules like any other.)
 //
+// The games are played from k = 1 up, each closer to the real one. A won game's states, from
+// its first to its win, guide the next: whenever the state expanded forgets into one of them,
+// its child that forgets into the next one is expanded first. That only orders the search,
+// so each game's verdict stays its own; but where the looser win holds with the suits of one
+// rank more, or needs little mending, the next game is won at the cost of its line, and the
+// climb reaches the closer games, and the real one, with its states still to spend.
+//
 // Within a looser game, columns are interchangeable (its rules ask no more than the real
 // game's which column is which), and the only card of a column moving to an empty one only
 // swaps two columns. The key of a state is its columns in sorted order: the foundations follow
@@ -450,7 +457,34 @@ bool RealLine(Board board, const std::vector<Key>& path, const Game& g, std::vec
 
 namespace {
 
-RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeCards, Budget& budget) {
+// The states of a won looser game from its first to the one whose move wins it.
+struct WinPath {
+    int blindFrom = 0;
+    std::vector<Key> states;
+};
+
+// A state of the game of blindFrom as the looser game of guide.blindFrom sees it.
+Key Projected(const Loose& b, const Game& g, int blindFrom) {
+    Loose looser = b;
+    for (int c = 0; c < g.columns; ++c) {
+        for (int i = 0; i < looser.lengths[c]; ++i) {
+            const Token t = looser.cards[c][i];
+            if (RankOfToken(t) >= blindFrom) {
+                looser.cards[c][i] = static_cast<Token>(RankOfToken(t) * SUIT_COUNT);
+            }
+        }
+    }
+    Key key;
+    Encode(looser, Game{blindFrom, g.ranks, g.columns, g.movable}, key);
+    return key;
+}
+
+// One looser game. guide, when given, is the path that won the looser game before: a state
+// whose image there is on it has the child whose image is next on it expanded first, so that
+// a win there that holds here costs only its own states. path, when given, gets this game's
+// own, when it is won.
+RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeCards, Budget& budget,
+                     const WinPath* guide, WinPath* path) {
     const Game g{std::min<int>(blindFrom, board.rankCount), board.rankCount, board.columnCount, movable};
     RelaxedResult result;
     result.blindFrom = blindFrom;
@@ -480,13 +514,22 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     // In the game that keeps every suit a win is the deal's: each state's parent is kept, for
     // the line.
     const bool real = g.blindFrom == g.ranks;
+    const bool keepParents = real || path != nullptr;
     constexpr std::uint32_t ROOT = 0xffffffffu;
+    constexpr std::uint32_t NONE = 0xfffffffeu;
     std::vector<std::uint32_t> parents;
     std::uint32_t expanding = ROOT;
+    // Along the guide: the state expanded is guide->states[guideAt] there; the child that is
+    // the next one there, when stored, waits at guidedSlot and goes first.
+    const bool guided = guide != nullptr && !guide->states.empty();
+    std::size_t guideAt = 0;
+    std::size_t guidedSlot = 0;
+    std::uint32_t guidedNumber = guided ? 0 : NONE;  // the root is the guide's first state
+    bool onGuide = false;
     bool stopped = !store.Add(key, stored, number) || !budget.Spend(1);
     if (!stopped) {
         waiting.push_back(number);
-        if (real) {
+        if (keepParents) {
             parents.push_back(ROOT);
         }
     }
@@ -504,6 +547,11 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
         const bool notWon = Encode(b, g, key);
+        bool next = false;
+        if (onGuide && notWon && guideAt + 1 < guide->states.size()) {
+            const Key there = Projected(b, g, guide->blindFrom);
+            next = std::memcmp(&there, &guide->states[guideAt + 1], sizeof there) == 0;
+        }
         TakeBackSafeCards(b, in, safeFrom, safe);
         if (to >= 0) {
             --b.lengths[to];
@@ -524,14 +572,18 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         if (stored) {
             const bool grows = waiting.size() == waiting.capacity() ||
-                               (real && parents.size() == parents.capacity());
+                               (keepParents && parents.size() == parents.capacity());
             if (!budget.Spend(1) ||
-                (grows && !store.HoldBeside(PeakBytesOf(waiting, 1) + PeakBytesOf(parents, real ? 1 : 0)))) {
+                (grows && !store.HoldBeside(PeakBytesOf(waiting, 1) + PeakBytesOf(parents, keepParents ? 1 : 0)))) {
                 stopped = true;
                 return true;
             }
+            if (next && guidedNumber == NONE) {
+                guidedNumber = number;
+                guidedSlot = waiting.size();
+            }
             waiting.push_back(number);
-            if (real) {
+            if (keepParents) {
                 parents.push_back(expanding);
             }
         }
@@ -542,6 +594,11 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         const std::uint32_t n = waiting.back();
         waiting.pop_back();
         expanding = n;
+        onGuide = guided && n == guidedNumber;
+        if (onGuide) {
+            guideAt = n == 0 ? 0 : guideAt + 1;
+        }
+        guidedNumber = NONE;
         Decode(store.Record(n), g, b);
         const Foundations f = FoundationsOf(b, g);
         // With the safe cards up, a card of the lowest rank or below that came down would
@@ -595,31 +652,38 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
                 won = !reach(from, -1, b.cards[from][b.lengths[from] - 1]);
             }
         }
+        if (guidedNumber != NONE) {
+            std::swap(waiting[guidedSlot], waiting.back());  // the guide's next state goes first
+        }
     }
     result.states = budget.States();
     result.bytes = store.Held();
     result.won = won;
-    if (won && real) {
+    if (won && keepParents) {
         // The states from the root to the one whose move won, and the line through them.
-        std::vector<Key> path;
+        WinPath own;
+        own.blindFrom = g.blindFrom;
         for (std::uint32_t at = expanding; at != ROOT; at = parents[at]) {
-            path.push_back(store.Record(at));
+            own.states.push_back(store.Record(at));
         }
-        std::reverse(path.begin(), path.end());
-        result.dealWon = RealLine(board, path, g, result.line);
+        std::reverse(own.states.begin(), own.states.end());
+        if (real) {
+            result.dealWon = RealLine(board, own.states, g, result.line);
+        }
+        if (path != nullptr) {
+            *path = std::move(own);
+        }
     }
     result.lost = waiting.empty() && !stopped && !won;
     return result;
 }
 
-}  // namespace
-
-RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
-                            bool safeCards) {
+// Search, where a shortage of memory ends this game alone: it is only a shortcut.
+RelaxedResult SearchGuarded(const Board& board, bool movable, int blindFrom, bool safeCards,
+                            Budget& budget, const WinPath* guide, WinPath* path) {
     try {
-        return Search(board, movable, blindFrom, safeCards, budget);
+        return Search(board, movable, blindFrom, safeCards, budget, guide, path);
     } catch (const std::bad_alloc&) {
-        // Only a shortcut: the memory it could not have ends it alone.
         RelaxedResult r;
         r.blindFrom = blindFrom;
         r.states = budget.States();
@@ -627,11 +691,22 @@ RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Bud
     }
 }
 
-RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget) {
+}  // namespace
+
+RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
+                            bool safeCards) {
+    return SearchGuarded(board, movable, blindFrom, safeCards, budget, nullptr, nullptr);
+}
+
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, bool guided) {
     RelaxedResult all;
+    WinPath before;
     for (int blindFrom = 1; blindFrom <= board.rankCount; ++blindFrom) {
         Budget game(budget, Budget::NO_LIMIT);
-        const RelaxedResult r = SearchRelaxed(board, movable, blindFrom, game);
+        WinPath won;
+        const RelaxedResult r = SearchGuarded(board, movable, blindFrom, true, game,
+                                              guided ? &before : nullptr, guided ? &won : nullptr);
+        before = std::move(won);
         all.states += r.states;
         all.bytes = std::max(all.bytes, r.bytes);
         all.blindFrom = blindFrom;

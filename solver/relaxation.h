@@ -34,4 +34,6 @@ RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Bud
 // before, until one is lost or the budget stops; when every one is won, the last game keeps
 // every suit, which is the real game searched the same way: its loss is the deal's, and its
 // win too, with the line.
-RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget);
+// guided: each game first follows the states that won the game before it (off: the same
+// games in their plain order, which the tests hold it against).
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, bool guided = true);

@@ -1,7 +1,9 @@
 // Measures the looser games on chosen deals, one game at a time from k = 1 up: for each, the
 // states it stored, its time and how it ended (won, lost, or stopped by the states left).
 // Usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]
-//   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone).
+//   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone);
+//   LADDER=1 runs the climb as the solver does, each game guided by the win before, one line
+//   a deal (LADDER=0 the same unguided).
 //   SEEDS a,b,c or first-last; MAX_STATES for all the games of a deal together (default
 //   10 000 000); MOVABLE 1 for take-back; SAFE 0 leaves the safe cards down inside the games.
 #include "rules/position.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     const std::uint64_t maxStates = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 10000000;
     const bool movable = argc > 4 && std::atoi(argv[4]) != 0;
     const bool safe = argc <= 5 || std::atoi(argv[5]) != 0;
+    const int ladder = std::getenv("LADDER") ? std::atoi(std::getenv("LADDER")) : -1;
     const int FIRST_K = std::getenv("FIRST_K") ? std::atoi(std::getenv("FIRST_K")) : 1;
     std::printf("seed k states seconds bytes ended\n");
     for (int seed : SeedList(argv[2])) {
@@ -37,6 +40,17 @@ int main(int argc, char** argv) {
         }
         PlaySafeCards(board, nullptr);
         Budget budget(BudgetLimits{maxStates, 0, 0});
+        if (ladder >= 0) {
+            // The whole climb, as the solver runs it, each game guided by the one before or not.
+            const auto start = std::chrono::steady_clock::now();
+            const RelaxedResult r = ProveLossRelaxed(board, movable, budget, ladder != 0);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%d %d %llu %.2f %zu %s\n", seed, r.blindFrom, static_cast<unsigned long long>(r.states),
+                        seconds, r.bytes, r.lost ? "lost" : r.dealWon ? "deal-won" : "stopped");
+            std::fflush(stdout);
+            continue;
+        }
         for (int k = FIRST_K; k <= RANK_COUNT; ++k) {
             Budget game(budget, Budget::NO_LIMIT);
             const auto start = std::chrono::steady_clock::now();

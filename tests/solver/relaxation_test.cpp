@@ -1,7 +1,8 @@
 // The looser games against the plain search: on small random positions, a loss in any of them
 // is a loss, the one that keeps every suit is the real game itself, each is at least as lost
-// as the looser one before it, and putting the safe cards up changes none of their verdicts;
-// on deals, against the committed table.
+// as the looser one before it, putting the safe cards up changes none of their verdicts, and
+// the climb through them, guided or not, gives the real verdict; on deals, against the
+// committed table.
 #include "solver_support.h"
 
 #include "solver/relaxation.h"
@@ -61,6 +62,17 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 (verdict == Verdict::WINNABLE ? won : lost) += 1;
                 const std::string where = "sample " + std::to_string(s.seed) + " position " +
                                           std::to_string(i) + (movable ? ", take-back" : "");
+                // The whole climb, each game guided by the one won before it or not, is the
+                // real verdict, with a line the rules play when it wins.
+                for (bool guided : {false, true}) {
+                    Budget budget(BudgetLimits{});
+                    const RelaxedResult climb = ProveLossRelaxed(board, movable, budget, guided);
+                    EXPECT_EQ(climb.lost, verdict == Verdict::NOT_WINNABLE) << where << (guided ? ", guided" : "");
+                    EXPECT_EQ(climb.dealWon, verdict == Verdict::WINNABLE) << where << (guided ? ", guided" : "");
+                    if (climb.dealWon) {
+                        EXPECT_TRUE(LineWins(start, AsWin(climb), movable, s.ranks)) << where;
+                    }
+                }
                 bool lostBefore = false;
                 for (int blindFrom = 0; blindFrom <= s.ranks; ++blindFrom) {
                     const RelaxedResult r = Looser(board, movable, blindFrom);
@@ -219,6 +231,25 @@ TEST(Relaxation, WinsInTheGameThatKeepsEverySuitWithALineTheRulesPlay) {
     const SolveResult r = SolveRelaxed(deal, SolveOptions{}, budget);
     ASSERT_EQ(r.verdict, Verdict::WINNABLE);
     EXPECT_TRUE(LineWins(deal, r, false));
+}
+
+TEST(Relaxation, EachGameFollowsTheWinOfTheOneBefore) {
+    // Lane & Row 53546: every looser game is won, and the real one too. Guided by the win
+    // before, each game costs little more than its own winning line; each on its own, the
+    // climb spends a million states before the real game.
+    Board board = BoardOf(DealtPosition(53546, 2), RANK_COUNT, COLUMN_COUNT);
+    std::vector<BoardMove> safe;
+    PlaySafeCards(board, &safe);
+    for (bool guided : {true, false}) {
+        Budget budget(BudgetLimits{1000000, 0, 0});
+        RelaxedResult r = ProveLossRelaxed(board, false, budget, guided);
+        EXPECT_EQ(r.dealWon, guided);
+        EXPECT_FALSE(r.lost);
+        if (r.dealWon) {
+            r.line.insert(r.line.begin(), safe.begin(), safe.end());
+            EXPECT_TRUE(LineWins(DealtPosition(53546, 2), AsWin(r), false));
+        }
+    }
 }
 
 }  // namespace
