@@ -389,10 +389,14 @@ bool RealKey(const Board& board, const Game& g, Key& key) {
 }
 
 // A line of real moves through the states of path, from board (whose safe cards are not yet
-// up), to the won state after the last: at each step the move, with the safe cards after it,
-// that reaches the next state. False if a step has none, which would be a fault of the search.
-bool RealLine(Board board, const std::vector<Key>& path, const Game& g, std::vector<BoardMove>& line) {
-    PlaySafeLooseCards(board, line);
+// up), to the won state after the last: at each step the move, with the safe cards after it
+// when the search put them up, that reaches the next state. False if a step has none, which
+// would be a fault of the search.
+bool RealLine(Board board, const std::vector<Key>& path, const Game& g, bool safeCards,
+              std::vector<BoardMove>& line) {
+    if (safeCards) {
+        PlaySafeLooseCards(board, line);
+    }
     Key key;
     if (path.empty() || !RealKey(board, g, key) || std::memcmp(&key, &path[0], sizeof key) != 0) {
         return false;
@@ -437,7 +441,9 @@ bool RealLine(Board board, const std::vector<Key>& path, const Game& g, std::vec
             Board after = board;
             std::vector<BoardMove> played{move};
             ApplyMove(after, move);
-            PlaySafeLooseCards(after, played);
+            if (safeCards) {
+                PlaySafeLooseCards(after, played);
+            }
             const bool notWon = RealKey(after, g, key);
             if (next == path.size() ? !notWon : notWon && std::memcmp(&key, &path[next], sizeof key) == 0) {
                 line.insert(line.end(), played.begin(), played.end());
@@ -504,7 +510,9 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         result.won = true;
         if (g.blindFrom == g.ranks) {
             Board up = board;
-            PlaySafeLooseCards(up, result.line);
+            if (safeCards) {
+                PlaySafeLooseCards(up, result.line);
+            }
             result.dealWon = true;
         }
         return result;
@@ -668,7 +676,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         std::reverse(own.states.begin(), own.states.end());
         if (real) {
-            result.dealWon = RealLine(board, own.states, g, result.line);
+            result.dealWon = RealLine(board, own.states, g, safeCards, result.line);
         }
         if (path != nullptr) {
             *path = std::move(own);

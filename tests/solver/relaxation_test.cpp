@@ -80,6 +80,10 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                     // Putting the safe cards up keeps the looser game's own verdict.
                     const RelaxedResult all = Looser(board, movable, blindFrom, false);
                     EXPECT_EQ(r.lost, all.lost) << where << ", blind from " << blindFrom;
+                    if (all.dealWon) {
+                        EXPECT_TRUE(LineWins(start, AsWin(all), movable, s.ranks)) << where;
+                    }
+                    EXPECT_EQ(all.dealWon, r.dealWon) << where << ", blind from " << blindFrom;
                     (r.states < all.states ? fewerStates : sameStates) += 1;
                     if (verdict == Verdict::WINNABLE) {
                         EXPECT_FALSE(r.lost) << where << ", blind from " << blindFrom;
