@@ -22,7 +22,8 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
 constexpr std::uint64_t SHORT_LOOK_STATES = 20000;
 
 // The looser games of relaxation.h from the position with its safe cards up, within the
-// budget: not winnable when one of them is lost, else undecided; states and bytes are what
+// budget: not winnable when one of them is lost, winnable (with the line from the position)
+// when the climb wins the real game at its end, else undecided; states and bytes are what
 // they spent and held.
 SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget);
 // The states the looser games have in the stages unless the options give theirs: a quarter
