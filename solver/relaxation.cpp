@@ -62,6 +62,8 @@
 // lowest rank there, and goes straight back up.
 #include "solver/relaxation.h"
 
+#include "solver/safe_cards.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -361,27 +363,6 @@ Loose LooseOf(const Board& board, int blindFrom) {
     return b;
 }
 
-// The safe cards of PutUpSafeCards, played on a real board onto line.
-void PlaySafeLooseCards(Board& board, std::vector<BoardMove>& line) {
-    for (bool any = true; any;) {
-        any = false;
-        int lowest = board.rankCount;
-        for (int c = 0; c < board.columnCount; ++c) {
-            for (int i = 0; i < board.lengths[c]; ++i) {
-                lowest = std::min(lowest, static_cast<int>(RankOf(board.columns[c][i])));
-            }
-        }
-        for (int c = 0; c < board.columnCount; ++c) {
-            while (board.lengths[c] > 0 && RankOf(TopOf(board, c)) == lowest) {
-                const BoardMove up{TopOf(board, c), static_cast<std::uint8_t>(c), FOUNDATION_SIDE, NO_PLACE};
-                ApplyMove(board, up);
-                line.push_back(up);
-                any = true;
-            }
-        }
-    }
-}
-
 // The key of a real board in the game that keeps every suit, its safe cards up; false when
 // that board is won.
 bool RealKey(const Board& board, const Game& g, Key& key) {
@@ -390,12 +371,14 @@ bool RealKey(const Board& board, const Game& g, Key& key) {
 
 // A line of real moves through the states of path, from board (whose safe cards are not yet
 // up), to the won state after the last: at each step the move, with the safe cards after it
-// when the search put them up, that reaches the next state. False if a step has none, which
+// when the search put them up, that reaches the next state. (With every suit kept, the lowest
+// rank in a column is the lowest foundation, so PutUpSafeCards puts up what PlaySafeCards
+// does.) False if a step has none, which
 // would be a fault of the search.
 bool RealLine(Board board, const std::vector<Key>& path, const Game& g, bool safeCards,
               std::vector<BoardMove>& line) {
     if (safeCards) {
-        PlaySafeLooseCards(board, line);
+        PlaySafeCards(board, &line);
     }
     Key key;
     if (path.empty() || !RealKey(board, g, key) || std::memcmp(&key, &path[0], sizeof key) != 0) {
@@ -442,7 +425,7 @@ bool RealLine(Board board, const std::vector<Key>& path, const Game& g, bool saf
             std::vector<BoardMove> played{move};
             ApplyMove(after, move);
             if (safeCards) {
-                PlaySafeLooseCards(after, played);
+                PlaySafeCards(after, &played);
             }
             const bool notWon = RealKey(after, g, key);
             if (next == path.size() ? !notWon : notWon && std::memcmp(&key, &path[next], sizeof key) == 0) {
@@ -505,13 +488,16 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     if (safeCards) {
         PutUpSafeCards(b, g, in, safeFrom);
     }
+    // In the game that keeps every suit a win is the deal's: each state's parent is kept, for
+    // the line.
+    const bool real = g.blindFrom == g.ranks;
     Key key;
     if (!Encode(b, g, key)) {
         result.won = true;
-        if (g.blindFrom == g.ranks) {
+        if (real) {
             Board up = board;
             if (safeCards) {
-                PlaySafeLooseCards(up, result.line);
+                PlaySafeCards(up, &result.line);
             }
             result.dealWon = true;
         }
@@ -519,9 +505,6 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     }
     bool stored = false;
     std::uint32_t number = 0;
-    // In the game that keeps every suit a win is the deal's: each state's parent is kept, for
-    // the line.
-    const bool real = g.blindFrom == g.ranks;
     const bool keepParents = real || path != nullptr;
     constexpr std::uint32_t ROOT = 0xffffffffu;
     constexpr std::uint32_t NONE = 0xfffffffeu;

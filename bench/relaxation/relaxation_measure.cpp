@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     const bool movable = argc > 4 && std::atoi(argv[4]) != 0;
     const bool safe = argc <= 5 || std::atoi(argv[5]) != 0;
     const int ladder = std::getenv("LADDER") ? std::atoi(std::getenv("LADDER")) : -1;
-    const int FIRST_K = std::getenv("FIRST_K") ? std::atoi(std::getenv("FIRST_K")) : 1;
+    const int firstK = std::getenv("FIRST_K") ? std::atoi(std::getenv("FIRST_K")) : 1;
     std::printf("seed k states seconds bytes ended\n");
     for (int seed : SeedList(argv[2])) {
         Board board;
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        for (int k = FIRST_K; k <= RANK_COUNT; ++k) {
+        for (int k = firstK; k <= RANK_COUNT; ++k) {
             Budget game(budget, Budget::NO_LIMIT);
             const auto start = std::chrono::steady_clock::now();
             const RelaxedResult r = SearchRelaxed(board, movable, k, game, safe);
