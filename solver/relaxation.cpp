@@ -65,19 +65,19 @@
 #include "solver/safe_cards.h"
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // A card of the looser game: rank * 4 + suit, suit 0 for a card with none.
 using Token = std::uint8_t;
-constexpr int KEY_FIELDS = DECK_SIZE + COLUMN_COUNT - 1;  // every card and the ends of columns
-constexpr int FIELD_BITS = 6;
-constexpr int FIELDS_A_WORD = 64 / FIELD_BITS;  // no field runs over two words
-constexpr int WORDS = (KEY_FIELDS + FIELDS_A_WORD - 1) / FIELDS_A_WORD;
+constexpr int WORDS = 3;  // 192 bits; the widest key takes 176 (Encoder)
 
 struct Key {
     std::uint64_t words[WORDS];
@@ -141,75 +141,174 @@ bool GoesUp(Token t, const Foundations& f, const Game& g) {
     return f.up[r - 1] > f.up[r];
 }
 
-bool ColumnLess(const Loose& b, int x, int y) {
-    // Most columns differ in their first card.
-    if (b.lengths[x] > 0 && b.lengths[y] > 0 && b.cards[x][0] != b.cards[y][0]) {
-        return b.cards[x][0] < b.cards[y][0];
+// Bits written into a key, low bits first, a field running over two words where it must.
+class BitWriter {
+public:
+    explicit BitWriter(Key& key) : words_(key.words) { std::memset(words_, 0, sizeof(Key)); }
+    void Put(std::uint64_t value, int bits) {
+        const int word = at_ / 64, shift = at_ % 64;
+        words_[word] |= value << shift;
+        if (shift + bits > 64) {
+            words_[word + 1] |= value >> (64 - shift);
+        }
+        at_ += bits;
     }
-    const int n = std::min(b.lengths[x], b.lengths[y]);
-    const int order = std::memcmp(b.cards[x], b.cards[y], static_cast<std::size_t>(n));
-    return order != 0 ? order < 0 : b.lengths[x] < b.lengths[y];
-}
 
-// The key: the columns in sorted order, each card as its token + 1, a 0 between columns.
-// False for the won state, the one with no card in a column.
-bool Encode(const Loose& b, const Game& g, Key& key) {
-    int order[COLUMN_COUNT];
-    int cards = 0;
-    for (int c = 0; c < g.columns; ++c) {
-        order[c] = c;
-        cards += b.lengths[c];
-        for (int i = c; i > 0 && ColumnLess(b, order[i], order[i - 1]); --i) {
-            std::swap(order[i], order[i - 1]);
-        }
-    }
-    // The fields fill a word at a time, in a register.
-    std::uint64_t word = 0;
-    int shift = 0, next = 0;
-    const auto put = [&](std::uint64_t value) {
-        word |= value << shift;
-        shift += FIELD_BITS;
-        if (shift == FIELDS_A_WORD * FIELD_BITS) {
-            key.words[next++] = word;
-            word = 0;
-            shift = 0;
-        }
-    };
-    for (int i = 0; i < g.columns; ++i) {
-        if (i > 0) {
-            put(0);  // the 0 between columns
-        }
-        const int c = order[i];
-        const int length = b.lengths[c];
-        for (int k = 0; k < length; ++k) {
-            put(b.cards[c][k] + 1u);
-        }
-    }
-    while (next < WORDS) {
-        key.words[next++] = word;
-        word = 0;
-    }
-    return cards > 0;
-}
+private:
+    std::uint64_t* words_;
+    int at_ = 0;
+};
 
-void Decode(const Key& key, const Game& g, Loose& b) {
-    int column = 0;
-    b.lengths[0] = 0;
-    for (int field = 0; field < KEY_FIELDS; ++field) {
-        const std::uint64_t value =
-            key.words[field / FIELDS_A_WORD] >> (field % FIELDS_A_WORD * FIELD_BITS) & ((1u << FIELD_BITS) - 1);
-        if (value != 0) {
-            b.cards[column][b.lengths[column]++] = static_cast<Token>(value - 1);
-        } else if (column + 1 < g.columns) {
-            b.lengths[++column] = 0;
-        } else {
-            break;
+class BitReader {
+public:
+    explicit BitReader(const Key& key) : words_(key.words) {}
+    int Get(int bits) {
+        const int word = at_ / 64, shift = at_ % 64;
+        std::uint64_t value = words_[word] >> shift;
+        if (shift + bits > 64) {
+            value |= words_[word + 1] << (64 - shift);
+        }
+        at_ += bits;
+        return static_cast<int>(value & ((std::uint64_t{1} << bits) - 1));
+    }
+
+private:
+    const std::uint64_t* words_;
+    int at_ = 0;
+};
+
+// Keys of one looser game's states. A card only ever moves onto a card one rank higher or
+// into an empty column, so every column of a state reached from the game's first state is
+// the bottom of one of that state's columns, or a single card put into an empty column,
+// with a run below it, each card one rank lower than the one it lies on. A column's key is
+// its start, then how many cards the run holds, then the suit of each of them that has one:
+// the run's ranks follow from the card it starts on. A start is 7 bits: 0 for an empty
+// column, 1 + the token of a single card, or a number for each bottom of the first state's
+// columns (at most 52 + 1 + 52 values); a run's length is 4 bits (a run is at most 12
+// cards); a suit 2 bits. So eight columns take at most 8 * 11 bits, and the runs at most 44
+// cards, 88 bits more: 176.
+//
+// A column may be the bottom of more than one first column (cards without suits are
+// alike); the key takes the longest bottom, the lowest column among equals, so that a state
+// has one key whatever moves reached it. The rest of the column is still a run: it lies
+// past the bottom the column really grew from, or past its single start card.
+class Encoder {
+public:
+    Encoder(const Loose& first, const Game& g) : first_(first), g_(g) {
+        int code = 1 + DECK_SIZE;
+        for (int c = 0; c < g.columns; ++c) {
+            bottomCode_[c] = code;  // the bottom of p cards of column c: code + p - 1
+            code += first.lengths[c];
+            if (first.lengths[c] > 0) {
+                startsWith_[first.cards[c][0]] |= 1u << c;
+            }
         }
     }
-    for (int c = column + 1; c < COLUMN_COUNT; ++c) {
-        b.lengths[c] = 0;
+
+    // The columns in sorted order, so that columns are interchangeable. False for the won
+    // state, the one with no card in a column.
+    bool Encode(const Loose& b, Key& key) const {
+        int order[COLUMN_COUNT];
+        int cards = 0;
+        for (int c = 0; c < g_.columns; ++c) {
+            order[c] = c;
+            cards += b.lengths[c];
+            for (int i = c; i > 0 && ColumnLess(b, order[i], order[i - 1]); --i) {
+                std::swap(order[i], order[i - 1]);
+            }
+        }
+        BitWriter out(key);
+        for (int i = 0; i < g_.columns; ++i) {
+            const Token* column = b.cards[order[i]];
+            const int length = b.lengths[order[i]];
+            if (length == 0) {
+                out.Put(0, START_BITS);
+                continue;
+            }
+            int bottom = 0, from = 0;
+            for (unsigned starting = startsWith_[column[0]]; starting != 0; starting &= starting - 1) {
+                const int c = std::countr_zero(starting);
+                const int most = std::min<int>(length, first_.lengths[c]);
+                int p = 1;
+                while (p < most && column[p] == first_.cards[c][p]) {
+                    ++p;
+                }
+                if (p > bottom) {
+                    bottom = p;
+                    from = c;
+                }
+            }
+            if (bottom > 0) {
+                out.Put(static_cast<std::uint64_t>(bottomCode_[from] + bottom - 1), START_BITS);
+            } else {
+                out.Put(1u + column[0], START_BITS);
+                bottom = 1;
+            }
+            out.Put(static_cast<std::uint64_t>(length - bottom), RUN_BITS);
+            for (int k = bottom; k < length; ++k) {
+                assert(RankOfToken(column[k]) + 1 == RankOfToken(column[k - 1]));
+                if (RankOfToken(column[k]) < g_.blindFrom) {
+                    out.Put(SuitOfToken(column[k]), SUIT_BITS);
+                }
+            }
+        }
+        return cards > 0;
     }
-}
+
+    void Decode(const Key& key, Loose& b) const {
+        BitReader in(key);
+        for (int i = 0; i < g_.columns; ++i) {
+            Token* column = b.cards[i];
+            const int start = in.Get(START_BITS);
+            int length = 0;
+            if (start == 0) {
+                b.lengths[i] = 0;
+                continue;
+            }
+            if (start <= DECK_SIZE) {
+                column[length++] = static_cast<Token>(start - 1);
+            } else {
+                int c = g_.columns - 1;
+                while (bottomCode_[c] > start) {
+                    --c;
+                }
+                length = start - bottomCode_[c] + 1;
+                std::memcpy(column, first_.cards[c], static_cast<std::size_t>(length));
+            }
+            for (int run = in.Get(RUN_BITS); run > 0; --run, ++length) {
+                const int rank = RankOfToken(column[length - 1]) - 1;
+                const int suit = rank < g_.blindFrom ? in.Get(SUIT_BITS) : 0;
+                column[length] = static_cast<Token>(rank * SUIT_COUNT + suit);
+            }
+            b.lengths[i] = static_cast<std::uint8_t>(length);
+        }
+        for (int c = g_.columns; c < COLUMN_COUNT; ++c) {
+            b.lengths[c] = 0;
+        }
+    }
+
+    const Game& Rules() const { return g_; }
+
+private:
+    static constexpr int START_BITS = 7;
+    static constexpr int RUN_BITS = 4;
+    static constexpr int SUIT_BITS = 2;
+
+    static bool ColumnLess(const Loose& b, int x, int y) {
+        // Most columns differ in their first card.
+        if (b.lengths[x] > 0 && b.lengths[y] > 0 && b.cards[x][0] != b.cards[y][0]) {
+            return b.cards[x][0] < b.cards[y][0];
+        }
+        const int n = std::min(b.lengths[x], b.lengths[y]);
+        const int order = std::memcmp(b.cards[x], b.cards[y], static_cast<std::size_t>(n));
+        return order != 0 ? order < 0 : b.lengths[x] < b.lengths[y];
+    }
+
+    Loose first_;
+    Game g_;
+    int bottomCode_[COLUMN_COUNT] = {};
+    unsigned startsWith_[DECK_SIZE] = {};  // by token: the first columns whose bottom card it is
+};
 
 std::uint64_t HashOf(const Key& key) {
     std::uint64_t h = 0x9e3779b97f4a7c15u;
@@ -365,8 +464,8 @@ Loose LooseOf(const Board& board, int blindFrom) {
 
 // The key of a real board in the game that keeps every suit, its safe cards up; false when
 // that board is won.
-bool RealKey(const Board& board, const Game& g, Key& key) {
-    return Encode(LooseOf(board, g.blindFrom), g, key);
+bool RealKey(const Board& board, const Encoder& encoder, Key& key) {
+    return encoder.Encode(LooseOf(board, encoder.Rules().blindFrom), key);
 }
 
 // A line of real moves through the states of path, from board (whose safe cards are not yet
@@ -375,13 +474,14 @@ bool RealKey(const Board& board, const Game& g, Key& key) {
 // rank in a column is the lowest foundation, so PutUpSafeCards puts up what PlaySafeCards
 // does.) False if a step has none, which
 // would be a fault of the search.
-bool RealLine(Board board, const std::vector<Key>& path, const Game& g, bool safeCards,
+bool RealLine(Board board, const std::vector<Key>& path, const Encoder& encoder, bool safeCards,
               std::vector<BoardMove>& line) {
+    const Game& g = encoder.Rules();
     if (safeCards) {
         PlaySafeCards(board, &line);
     }
     Key key;
-    if (path.empty() || !RealKey(board, g, key) || std::memcmp(&key, &path[0], sizeof key) != 0) {
+    if (path.empty() || !RealKey(board, encoder, key) || std::memcmp(&key, &path[0], sizeof key) != 0) {
         return false;
     }
     for (std::size_t next = 1; next <= path.size(); ++next) {
@@ -427,7 +527,7 @@ bool RealLine(Board board, const std::vector<Key>& path, const Game& g, bool saf
             if (safeCards) {
                 PlaySafeCards(after, &played);
             }
-            const bool notWon = RealKey(after, g, key);
+            const bool notWon = RealKey(after, encoder, key);
             if (next == path.size() ? !notWon : notWon && std::memcmp(&key, &path[next], sizeof key) == 0) {
                 line.insert(line.end(), played.begin(), played.end());
                 board = after;
@@ -452,19 +552,20 @@ struct WinPath {
     std::vector<Key> states;
 };
 
-// A state of the game of blindFrom as the looser game of guide.blindFrom sees it.
-Key Projected(const Loose& b, const Game& g, int blindFrom) {
-    Loose looser = b;
+// A state of a closer game as the looser game of `looser` sees it.
+Key Projected(const Loose& b, const Encoder& looser) {
+    const Game& g = looser.Rules();
+    Loose there = b;
     for (int c = 0; c < g.columns; ++c) {
-        for (int i = 0; i < looser.lengths[c]; ++i) {
-            const Token t = looser.cards[c][i];
-            if (RankOfToken(t) >= blindFrom) {
-                looser.cards[c][i] = static_cast<Token>(RankOfToken(t) * SUIT_COUNT);
+        for (int i = 0; i < there.lengths[c]; ++i) {
+            const Token t = there.cards[c][i];
+            if (RankOfToken(t) >= g.blindFrom) {
+                there.cards[c][i] = static_cast<Token>(RankOfToken(t) * SUIT_COUNT);
             }
         }
     }
     Key key;
-    Encode(looser, Game{blindFrom, g.ranks, g.columns, g.movable}, key);
+    looser.Encode(there, key);
     return key;
 }
 
@@ -483,6 +584,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     Store store(budget);
     std::vector<std::uint32_t> waiting;
     Loose b = LooseOf(board, g.blindFrom);
+    const Encoder encoder(b, g);
     std::uint8_t safeFrom[DECK_SIZE];
     InColumns in = InColumnsOf(b, g);
     if (safeCards) {
@@ -492,7 +594,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     // the line.
     const bool real = g.blindFrom == g.ranks;
     Key key;
-    if (!Encode(b, g, key)) {
+    if (!encoder.Encode(b, key)) {
         result.won = true;
         if (real) {
             Board up = board;
@@ -513,6 +615,10 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     // Along the guide: the state expanded is guide->states[guideAt] there; the child that is
     // the next one there, when stored, waits at guidedSlot and goes first.
     const bool guided = guide != nullptr && !guide->states.empty();
+    std::optional<Encoder> guideEncoder;
+    if (guided) {
+        guideEncoder.emplace(LooseOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
+    }
     std::size_t guideAt = 0;
     std::size_t guidedSlot = 0;
     std::uint32_t guidedNumber = guided ? 0 : NONE;  // the root is the guide's first state
@@ -537,10 +643,10 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
         }
         const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
-        const bool notWon = Encode(b, g, key);
+        const bool notWon = encoder.Encode(b, key);
         bool next = false;
         if (onGuide && notWon && guideAt + 1 < guide->states.size()) {
-            const Key there = Projected(b, g, guide->blindFrom);
+            const Key there = Projected(b, *guideEncoder);
             next = std::memcmp(&there, &guide->states[guideAt + 1], sizeof there) == 0;
         }
         TakeBackSafeCards(b, in, safeFrom, safe);
@@ -590,7 +696,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             guideAt = n == 0 ? 0 : guideAt + 1;
         }
         guidedNumber = NONE;
-        Decode(store.Record(n), g, b);
+        encoder.Decode(store.Record(n), b);
         const Foundations f = FoundationsOf(b, g);
         // With the safe cards up, a card of the lowest rank or below that came down would
         // go straight back up.
@@ -659,7 +765,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         std::reverse(own.states.begin(), own.states.end());
         if (real) {
-            result.dealWon = RealLine(board, own.states, g, safeCards, result.line);
+            result.dealWon = RealLine(board, own.states, encoder, safeCards, result.line);
         }
         if (path != nullptr) {
             *path = std::move(own);
