@@ -56,6 +56,9 @@ const char HELP[] =
     "  --relaxed-states N\n"
     "                   the looser games stop after N states, within the limits (by\n"
     "                   default a quarter of --max-states, else 1 M on one thread)\n"
+    "  --mended-climb   the looser games follow the win of the one before wherever\n"
+    "                   they meet it, and mend it where it fails by the shortest ways\n"
+    "                   round; another order, not another verdict\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         deals at a time for --table (the processors over --threads)\n"
@@ -79,6 +82,7 @@ struct Arguments {
     bool movable = false;
     bool merge = false;
     bool noRelaxation = false;
+    bool mendedClimb = false;
     std::string again;
     long long seed = -1;
     long long rule = -1;
@@ -181,6 +185,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.stats = true;
         } else if (arg == "--movable") {
             a.movable = true;
+        } else if (arg == "--mended-climb") {
+            a.mendedClimb = true;
         } else if (arg == "--no-relaxation") {
             a.noRelaxation = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -194,6 +200,9 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     }
     if (a.noRelaxation && a.relaxedStates > 0) {
         return "--relaxed-states is for the looser games, which --no-relaxation leaves out";
+    }
+    if (a.noRelaxation && a.mendedClimb) {
+        return "--mended-climb is for the looser games, which --no-relaxation leaves out";
     }
     if (a.merge) {
         if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
@@ -256,6 +265,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
     options.relaxation = !a.noRelaxation;
     options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
+    options.mendedClimb = a.mendedClimb;
     return options;
 }
 

@@ -28,8 +28,9 @@
 // line, checked by the rules like any other.)
 //
 // The games are played from k = 1 up, each closer to the real one. A won game's states, from
-// its first to its win, guide the next: whenever the state expanded forgets into one of them,
-// its child that forgets into the next one is expanded first. That only orders the search,
+// its first to its win, guide the next: the states stored that forget into one of them, or
+// that descend from one that does, are expanded first, the furthest along the guide first
+// (Search). That only orders the search,
 // so each game's verdict stays its own; but where the looser win holds with the suits of one
 // rank more, or needs little mending, the next game is won at the cost of its line, and the
 // climb reaches the closer games, and the real one, with its states still to spend.
@@ -71,6 +72,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -552,29 +554,107 @@ struct WinPath {
     std::vector<Key> states;
 };
 
-// A state of a closer game as the looser game of `looser` sees it.
-Key Projected(const Loose& b, const Encoder& looser) {
-    const Game& g = looser.Rules();
-    Loose there = b;
-    for (int c = 0; c < g.columns; ++c) {
-        for (int i = 0; i < there.lengths[c]; ++i) {
-            const Token t = there.cards[c][i];
-            if (RankOfToken(t) >= g.blindFrom) {
-                there.cards[c][i] = static_cast<Token>(RankOfToken(t) * SUIT_COUNT);
-            }
-        }
-    }
-    Key key;
-    looser.Encode(there, key);
-    return key;
+// A card of a closer game as the looser game of blindFrom sees it.
+Token Forgotten(Token t, int blindFrom) {
+    return RankOfToken(t) >= blindFrom ? static_cast<Token>(RankOfToken(t) * SUIT_COUNT) : t;
 }
 
-// One looser game. guide, when given, is the path that won the looser game before: a state
-// whose image there is on it has the child whose image is next on it expanded first, so that
-// a win there that holds here costs only its own states. path, when given, gets this game's
-// own, when it is won.
+// A state of a closer game as the looser game of blindFrom sees it, but for the lengths of its
+// columns, which the caller copies in.
+void Forget(const Loose& b, int columns, int blindFrom, Loose& there) {
+    for (int c = 0; c < columns; ++c) {
+        for (int i = 0; i < b.lengths[c]; ++i) {
+            there.cards[c][i] = Forgotten(b.cards[c][i], blindFrom);
+        }
+    }
+}
+
+// The states waiting to be expanded, in stretches by how far along a guide they are. The next
+// one expanded is in the stretch furthest along: in the first, or in every one when
+// depthFirst, the last stored, so that the walk is depth first; in the others, the first
+// stored, so that where the guide fails the shortest ways round are tried first. Every state
+// stored waits in one stretch until it is expanded, so the order changes no verdict.
+class Waiting {
+public:
+    Waiting(std::size_t stretches, bool depthFirst) : stretches_(stretches), depthFirst_(depthFirst) {}
+    bool Empty() const { return count_ == 0; }
+    std::size_t Size(std::size_t at) const { return stretches_[at].states.size(); }
+    // In the first stretch, depth first: the state at slot goes next instead of the last.
+    void SwapWithLast(std::size_t slot) {
+        std::swap(stretches_[0].states[slot], stretches_[0].states.back());
+    }
+    bool Grows(std::size_t at) const {
+        return stretches_[at].states.size() == stretches_[at].states.capacity();
+    }
+    // The bytes held, and the most one more state in stretch `at` may add while it moves.
+    std::size_t PeakBytes(std::size_t at) const {
+        const std::size_t capacity = stretches_[at].states.capacity();
+        return held_ + (Grows(at) ? 2 * std::max<std::size_t>(capacity, 1) * sizeof(std::uint32_t) : 0);
+    }
+    void Push(std::uint32_t n, std::size_t at) {
+        std::vector<std::uint32_t>& states = stretches_[at].states;
+        const std::size_t before = states.capacity();
+        states.push_back(n);
+        held_ += (states.capacity() - before) * sizeof(std::uint32_t);
+        ++count_;
+        top_ = std::max(top_, at);
+    }
+    std::uint32_t Pop(std::size_t& at) {
+        while (stretches_[top_].states.size() == stretches_[top_].first) {
+            --top_;
+        }
+        at = top_;
+        --count_;
+        Stretch& stretch = stretches_[top_];
+        if (top_ == 0 || depthFirst_) {
+            const std::uint32_t n = stretch.states.back();
+            stretch.states.pop_back();
+            return n;
+        }
+        const std::uint32_t n = stretch.states[stretch.first++];
+        if (stretch.first == stretch.states.size()) {
+            stretch.states.clear();
+            stretch.first = 0;
+        } else if (stretch.first >= 4096 && stretch.first * 2 >= stretch.states.size()) {
+            stretch.states.erase(stretch.states.begin(), stretch.states.begin() + static_cast<std::ptrdiff_t>(stretch.first));
+            stretch.first = 0;
+        }
+        return n;
+    }
+
+private:
+    struct Stretch {
+        std::vector<std::uint32_t> states;
+        std::size_t first = 0;  // the states before it were expanded
+    };
+    std::vector<Stretch> stretches_;
+    std::size_t top_ = 0;
+    std::size_t count_ = 0;
+    std::size_t held_ = 0;
+    bool depthFirst_;
+};
+
+// The games closest to the real one, whose guides need mending most, try the shortest ways
+// round first where their guide fails; the others go depth first. Measured on 29 seeds that
+// nine passes had left undecided, at 10 million states each: depth first everywhere won
+// none, shortest first in every game one, shortest first in the five closest games four.
+constexpr int MENDED_GAMES = 5;
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(HashOf(key)); }
+};
+struct KeyEqual {
+    bool operator()(const Key& x, const Key& y) const { return std::memcmp(&x, &y, sizeof x) == 0; }
+};
+
+// One looser game. guide, when given, is the path that won the looser game before. A state
+// stored is as far along it as the latest of its states that its image there, or that of a
+// state on the way to it, is; the states furthest along are expanded first. So a win there
+// that holds here costs only its own states, and a win that needs mending is searched for
+// from where the guide fails, and followed again wherever the search meets it further on.
+// path, when given, gets this game's own, when it is won.
 RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeCards, Budget& budget,
-                     const WinPath* guide, WinPath* path) {
+                     const WinPath* guide, bool mend, WinPath* path) {
     const Game g{std::min<int>(blindFrom, board.rankCount), board.rankCount, board.columnCount, movable};
     RelaxedResult result;
     result.blindFrom = blindFrom;
@@ -582,7 +662,6 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         return result;
     }
     Store store(budget);
-    std::vector<std::uint32_t> waiting;
     Loose b = LooseOf(board, g.blindFrom);
     const Encoder encoder(b, g);
     std::uint8_t safeFrom[DECK_SIZE];
@@ -609,23 +688,34 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     std::uint32_t number = 0;
     const bool keepParents = real || path != nullptr;
     constexpr std::uint32_t ROOT = 0xffffffffu;
-    constexpr std::uint32_t NONE = 0xfffffffeu;
     std::vector<std::uint32_t> parents;
     std::uint32_t expanding = ROOT;
-    // Along the guide: the state expanded is guide->states[guideAt] there; the child that is
-    // the next one there, when stored, waits at guidedSlot and goes first.
+    // The guide's states by their place on it; the root is its first.
     const bool guided = guide != nullptr && !guide->states.empty();
     std::optional<Encoder> guideEncoder;
+    std::unordered_map<Key, std::size_t, KeyHash, KeyEqual> alongGuide;
     if (guided) {
         guideEncoder.emplace(LooseOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
+        for (std::size_t i = 0; i < guide->states.size(); ++i) {
+            alongGuide[guide->states[i]] = i;
+        }
     }
+    Loose seen{};  // b as the guide's game sees it
+    Key there;
+    // Unmended, one stretch: the state expanded is guide->states[guideAt] there when it is the
+    // child that the guide's next state was, which then went first (guidedNumber, at
+    // guidedSlot).
+    const bool stretched = guided && mend;
+    Waiting waiting(stretched ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks);
+    std::size_t expandingAt = 0;  // how far along the guide the state expanded is
+    constexpr std::uint32_t NONE = 0xfffffffeu;
     std::size_t guideAt = 0;
     std::size_t guidedSlot = 0;
-    std::uint32_t guidedNumber = guided ? 0 : NONE;  // the root is the guide's first state
+    std::uint32_t guidedNumber = guided && !mend ? 0 : NONE;  // the root is the guide's first state
     bool onGuide = false;
     bool stopped = !store.Add(key, stored, number) || !budget.Spend(1);
     if (!stopped) {
-        waiting.push_back(number);
+        waiting.Push(number, 0);
         if (keepParents) {
             parents.push_back(ROOT);
         }
@@ -638,16 +728,28 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             ++in.cards[RankOfToken(t)];  // taken back: the lowest rank stays, as no lower comes
         }
         if (to >= 0) {
+            if (guided) {
+                seen.cards[to][b.lengths[to]] = Forgotten(t, guide->blindFrom);
+            }
             b.cards[to][b.lengths[to]++] = t;
         } else {
             --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
         }
         const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
         const bool notWon = encoder.Encode(b, key);
+        std::size_t at = expandingAt;
         bool next = false;
-        if (onGuide && notWon && guideAt + 1 < guide->states.size()) {
-            const Key there = Projected(b, *guideEncoder);
-            next = std::memcmp(&there, &guide->states[guideAt + 1], sizeof there) == 0;
+        if (notWon && (stretched || (onGuide && guideAt + 1 < guide->states.size()))) {
+            std::memcpy(seen.lengths, b.lengths, sizeof b.lengths);
+            guideEncoder->Encode(seen, there);
+            if (stretched) {
+                const auto met = alongGuide.find(there);
+                if (met != alongGuide.end() && met->second > at) {
+                    at = met->second;
+                }
+            } else {
+                next = std::memcmp(&there, &guide->states[guideAt + 1], sizeof there) == 0;
+            }
         }
         TakeBackSafeCards(b, in, safeFrom, safe);
         if (to >= 0) {
@@ -668,18 +770,17 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             return true;
         }
         if (stored) {
-            const bool grows = waiting.size() == waiting.capacity() ||
-                               (keepParents && parents.size() == parents.capacity());
+            const bool grows = waiting.Grows(at) || (keepParents && parents.size() == parents.capacity());
             if (!budget.Spend(1) ||
-                (grows && !store.HoldBeside(PeakBytesOf(waiting, 1) + PeakBytesOf(parents, keepParents ? 1 : 0)))) {
+                (grows && !store.HoldBeside(waiting.PeakBytes(at) + PeakBytesOf(parents, keepParents ? 1 : 0)))) {
                 stopped = true;
                 return true;
             }
             if (next && guidedNumber == NONE) {
                 guidedNumber = number;
-                guidedSlot = waiting.size();
+                guidedSlot = waiting.Size(0);
             }
-            waiting.push_back(number);
+            waiting.Push(number, at);
             if (keepParents) {
                 parents.push_back(expanding);
             }
@@ -687,9 +788,8 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         return true;
     };
     bool won = false;
-    while (!waiting.empty() && !stopped && !won) {
-        const std::uint32_t n = waiting.back();
-        waiting.pop_back();
+    while (!waiting.Empty() && !stopped && !won) {
+        const std::uint32_t n = waiting.Pop(expandingAt);
         expanding = n;
         onGuide = guided && n == guidedNumber;
         if (onGuide) {
@@ -697,6 +797,9 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         guidedNumber = NONE;
         encoder.Decode(store.Record(n), b);
+        if (stretched || onGuide) {
+            Forget(b, g.columns, guide->blindFrom, seen);
+        }
         const Foundations f = FoundationsOf(b, g);
         // With the safe cards up, a card of the lowest rank or below that came down would
         // go straight back up.
@@ -750,7 +853,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             }
         }
         if (guidedNumber != NONE) {
-            std::swap(waiting[guidedSlot], waiting.back());  // the guide's next state goes first
+            waiting.SwapWithLast(guidedSlot);  // the guide's next state goes first
         }
     }
     result.states = budget.States();
@@ -771,15 +874,15 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             *path = std::move(own);
         }
     }
-    result.lost = waiting.empty() && !stopped && !won;
+    result.lost = waiting.Empty() && !stopped && !won;
     return result;
 }
 
 // Search, where a shortage of memory ends this game alone: it is only a shortcut.
 RelaxedResult SearchGuarded(const Board& board, bool movable, int blindFrom, bool safeCards,
-                            Budget& budget, const WinPath* guide, WinPath* path) {
+                            Budget& budget, const WinPath* guide, bool mend, WinPath* path) {
     try {
-        return Search(board, movable, blindFrom, safeCards, budget, guide, path);
+        return Search(board, movable, blindFrom, safeCards, budget, guide, mend, path);
     } catch (const std::bad_alloc&) {
         RelaxedResult r;
         r.blindFrom = blindFrom;
@@ -792,18 +895,23 @@ RelaxedResult SearchGuarded(const Board& board, bool movable, int blindFrom, boo
 
 RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
                             bool safeCards) {
-    return SearchGuarded(board, movable, blindFrom, safeCards, budget, nullptr, nullptr);
+    return SearchGuarded(board, movable, blindFrom, safeCards, budget, nullptr, false, nullptr);
 }
 
-RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, bool guided) {
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, ClimbOrder order,
+                               std::vector<RelaxedResult>* games) {
+    const bool guided = order.guided;
     RelaxedResult all;
     WinPath before;
     for (int blindFrom = 1; blindFrom <= board.rankCount; ++blindFrom) {
         Budget game(budget, Budget::NO_LIMIT);
         WinPath won;
         const RelaxedResult r = SearchGuarded(board, movable, blindFrom, true, game,
-                                              guided ? &before : nullptr, guided ? &won : nullptr);
+                                              guided ? &before : nullptr, order.mended, guided ? &won : nullptr);
         before = std::move(won);
+        if (games != nullptr) {
+            games->push_back(r);
+        }
         all.states += r.states;
         all.bytes = std::max(all.bytes, r.bytes);
         all.blindFrom = blindFrom;

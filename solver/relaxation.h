@@ -34,6 +34,17 @@ RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Bud
 // before, until one is lost or the budget stops; when every one is won, the last game keeps
 // every suit, which is the real game searched the same way: its loss is the deal's, and its
 // win too, with the line.
-// guided: each game first follows the states that won the game before it (off: the same
-// games in their plain order, which the tests hold it against).
-RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, bool guided = true);
+// How the climb orders each game's walk; only the order: the verdicts are the same.
+struct ClimbOrder {
+    // Each game first follows the states that won the game before it (off: the same games in
+    // their plain order, which the tests hold it against).
+    bool guided = true;
+    // With a guide: every state the walk meets on it is followed from there, and in the five
+    // games closest to the real one, where the guide fails, the shortest ways round are tried
+    // first. Off, only the guide's next state goes first, and every walk is depth first.
+    bool mended = false;
+};
+
+// games, when given, gets each game's own result in turn, for measures.
+RelaxedResult ProveLossRelaxed(const Board& board, bool movable, Budget& budget, ClimbOrder order = {},
+                               std::vector<RelaxedResult>* games = nullptr);

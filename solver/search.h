@@ -34,6 +34,10 @@ struct SolveOptions {
     // States the looser games may spend, within the limits (0: their own default, which
     // staged_solve.h and portfolio.cpp give).
     std::uint64_t relaxedStates = 0;
+    // The looser games' walks follow their guides wherever they meet them, and the closest
+    // games try the shortest ways round first where a guide fails (relaxation.h, ClimbOrder).
+    // Only the order changes; off, a solve is the one the table's first nine passes made.
+    bool mendedClimb = false;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;

@@ -35,7 +35,7 @@ SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budg
     if (options.reductions.autoPlay) {
         PlaySafeCards(board, &line);
     }
-    RelaxedResult r = ProveLossRelaxed(board, options.movable, budget);
+    RelaxedResult r = ProveLossRelaxed(board, options.movable, budget, ClimbOrder{true, options.mendedClimb});
     result.states = r.states;
     result.bytes = r.bytes;
     if (r.lost) {

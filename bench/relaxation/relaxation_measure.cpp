@@ -3,7 +3,8 @@
 // Usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]
 //   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone);
 //   LADDER=1 runs the climb as the solver does, each game guided by the win before, one line
-//   a deal (LADDER=0 the same unguided).
+//   a deal ending with the states of each game (LADDER=0 the same unguided, LADDER=2 the
+//   mended climb).
 //   SEEDS a,b,c or first-last; MAX_STATES for all the games of a deal together (default
 //   10 000 000); MOVABLE 1 for take-back; SAFE 0 leaves the safe cards down inside the games.
 #include "rules/position.h"
@@ -43,11 +44,17 @@ int main(int argc, char** argv) {
         if (ladder >= 0) {
             // The whole climb, as the solver runs it, each game guided by the one before or not.
             const auto start = std::chrono::steady_clock::now();
-            const RelaxedResult r = ProveLossRelaxed(board, movable, budget, ladder != 0);
+            std::vector<RelaxedResult> games;
+            const RelaxedResult r = ProveLossRelaxed(board, movable, budget, ClimbOrder{ladder != 0, ladder == 2}, &games);
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::printf("%d %d %llu %.2f %zu %s\n", seed, r.blindFrom, static_cast<unsigned long long>(r.states),
+            std::printf("%d %d %llu %.2f %zu %s", seed, r.blindFrom, static_cast<unsigned long long>(r.states),
                         seconds, r.bytes, r.lost ? "lost" : r.dealWon ? "deal-won" : "stopped");
+            // Then the states of each game of the climb, from k = 1.
+            for (const RelaxedResult& game : games) {
+                std::printf(" %llu", static_cast<unsigned long long>(game.states));
+            }
+            std::printf("\n");
             std::fflush(stdout);
             continue;
         }

@@ -157,6 +157,7 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule 1 --max-memory 99999999999G",
         "--seed 1 --rule 1 --relaxed-states 0",
         "--seed 1 --rule 1 --relaxed-states 100 --no-relaxation",
+        "--seed 1 --rule 1 --mended-climb --no-relaxation",
         "--merge",
         "--merge a.txt --rule 1",
         "--seed 1 --rule 1 --bogus",

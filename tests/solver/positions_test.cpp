@@ -126,6 +126,10 @@ std::vector<TablePass> ReadPasses() {
                 pass.options.relaxation = false;
                 continue;
             }
+            if (option == "--mended-climb") {
+                pass.options.mendedClimb = true;
+                continue;
+            }
             if (!(words >> value)) {
                 ADD_FAILURE() << option << " wants a value: " << text;
                 break;

@@ -62,13 +62,14 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 (verdict == Verdict::WINNABLE ? won : lost) += 1;
                 const std::string where = "sample " + std::to_string(s.seed) + " position " +
                                           std::to_string(i) + (movable ? ", take-back" : "");
-                // The whole climb, each game guided by the one won before it or not, is the
-                // real verdict, with a line the rules play when it wins.
-                for (bool guided : {false, true}) {
+                // The whole climb, each game guided by the one won before it or not, mended or
+                // not, is the real verdict, with a line the rules play when it wins.
+                for (const ClimbOrder order : {ClimbOrder{false, false}, ClimbOrder{true, false}, ClimbOrder{true, true}}) {
                     Budget budget(BudgetLimits{});
-                    const RelaxedResult climb = ProveLossRelaxed(board, movable, budget, guided);
-                    EXPECT_EQ(climb.lost, verdict == Verdict::NOT_WINNABLE) << where << (guided ? ", guided" : "");
-                    EXPECT_EQ(climb.dealWon, verdict == Verdict::WINNABLE) << where << (guided ? ", guided" : "");
+                    const RelaxedResult climb = ProveLossRelaxed(board, movable, budget, order);
+                    const std::string how = std::string(order.guided ? ", guided" : "") + (order.mended ? ", mended" : "");
+                    EXPECT_EQ(climb.lost, verdict == Verdict::NOT_WINNABLE) << where << how;
+                    EXPECT_EQ(climb.dealWon, verdict == Verdict::WINNABLE) << where << how;
                     if (climb.dealWon) {
                         EXPECT_TRUE(LineWins(start, AsWin(climb), movable, s.ranks)) << where;
                     }
@@ -246,12 +247,41 @@ TEST(Relaxation, EachGameFollowsTheWinOfTheOneBefore) {
     PlaySafeCards(board, &safe);
     for (bool guided : {true, false}) {
         Budget budget(BudgetLimits{1000000, 0, 0});
-        RelaxedResult r = ProveLossRelaxed(board, false, budget, guided);
+        RelaxedResult r = ProveLossRelaxed(board, false, budget, ClimbOrder{guided, false});
         EXPECT_EQ(r.dealWon, guided);
         EXPECT_FALSE(r.lost);
         if (r.dealWon) {
             r.line.insert(r.line.begin(), safe.begin(), safe.end());
             EXPECT_TRUE(LineWins(DealtPosition(53546, 2), AsWin(r), false));
+        }
+    }
+}
+
+TEST(Relaxation, TheMendedClimbWinsWhereTheGuideFails) {
+    // Deals that nine passes of up to 56 million states left undecided: the guide of the
+    // game before fails near the real game, and the shortest ways round it win within the
+    // states given, where the climb that only follows the guide's next state does not.
+    struct Case {
+        int rule;
+        std::uint16_t seed;
+        bool movable;
+        std::uint64_t states;
+    };
+    const Case cases[] = {{1, 53688, false, 2000000}, {0, 56926, false, 2000000}, {2, 3471, false, 2000000}};
+    for (const Case& c : cases) {
+        const Position deal = DealtPosition(c.seed, c.rule);
+        Board board = BoardOf(deal, RANK_COUNT, COLUMN_COUNT);
+        std::vector<BoardMove> safe;
+        PlaySafeCards(board, &safe);
+        for (bool mended : {true, false}) {
+            Budget budget(BudgetLimits{c.states, 0, 0});
+            RelaxedResult r = ProveLossRelaxed(board, c.movable, budget, ClimbOrder{true, mended});
+            EXPECT_EQ(r.dealWon, mended) << "rule " << c.rule << " seed " << c.seed;
+            EXPECT_FALSE(r.lost);
+            if (r.dealWon) {
+                r.line.insert(r.line.begin(), safe.begin(), safe.end());
+                EXPECT_TRUE(LineWins(deal, AsWin(r), c.movable)) << "rule " << c.rule << " seed " << c.seed;
+            }
         }
     }
 }
