@@ -207,9 +207,66 @@ public:
         }
     }
 
+    // A column's part of a key: at most 7 + 4 + 2 * 12 bits, the first in the lowest.
+    struct ColumnCode {
+        std::uint64_t bits;
+        int width;
+    };
+
+    ColumnCode CodeOf(const Token* column, int length) const {
+        if (length == 0) {
+            return ColumnCode{0, START_BITS};
+        }
+        int bottom = 0, from = 0;
+        for (unsigned starting = startsWith_[column[0]]; starting != 0; starting &= starting - 1) {
+            const int c = std::countr_zero(starting);
+            const int most = std::min<int>(length, first_.lengths[c]);
+            int p = 1;
+            while (p < most && column[p] == first_.cards[c][p]) {
+                ++p;
+            }
+            if (p > bottom) {
+                bottom = p;
+                from = c;
+            }
+        }
+        ColumnCode code{};
+        if (bottom > 0) {
+            code.bits = static_cast<std::uint64_t>(bottomCode_[from] + bottom - 1);
+        } else {
+            code.bits = 1u + column[0];
+            bottom = 1;
+        }
+        code.bits |= static_cast<std::uint64_t>(length - bottom) << START_BITS;
+        code.width = START_BITS + RUN_BITS;
+        for (int k = bottom; k < length; ++k) {
+            assert(RankOfToken(column[k]) + 1 == RankOfToken(column[k - 1]));
+            if (RankOfToken(column[k]) < g_.blindFrom) {
+                code.bits |= static_cast<std::uint64_t>(SuitOfToken(column[k])) << code.width;
+                code.width += SUIT_BITS;
+            }
+        }
+        return code;
+    }
+
+    // The code of each column of b, for EncodeWith.
+    void CodesOf(const Loose& b, ColumnCode* codes) const {
+        for (int c = 0; c < g_.columns; ++c) {
+            codes[c] = CodeOf(b.cards[c], b.lengths[c]);
+        }
+    }
+
     // The columns in sorted order, so that columns are interchangeable. False for the won
     // state, the one with no card in a column.
     bool Encode(const Loose& b, Key& key) const {
+        ColumnCode codes[COLUMN_COUNT];
+        CodesOf(b, codes);
+        return EncodeWith(b, codes, key);
+    }
+
+    // Encode, with the code of each column of b already known: a walk that changes a few
+    // columns a move finds the others' codes again.
+    bool EncodeWith(const Loose& b, const ColumnCode* codes, Key& key) const {
         int order[COLUMN_COUNT];
         int cards = 0;
         for (int c = 0; c < g_.columns; ++c) {
@@ -221,38 +278,7 @@ public:
         }
         BitWriter out(key);
         for (int i = 0; i < g_.columns; ++i) {
-            const Token* column = b.cards[order[i]];
-            const int length = b.lengths[order[i]];
-            if (length == 0) {
-                out.Put(0, START_BITS);
-                continue;
-            }
-            int bottom = 0, from = 0;
-            for (unsigned starting = startsWith_[column[0]]; starting != 0; starting &= starting - 1) {
-                const int c = std::countr_zero(starting);
-                const int most = std::min<int>(length, first_.lengths[c]);
-                int p = 1;
-                while (p < most && column[p] == first_.cards[c][p]) {
-                    ++p;
-                }
-                if (p > bottom) {
-                    bottom = p;
-                    from = c;
-                }
-            }
-            if (bottom > 0) {
-                out.Put(static_cast<std::uint64_t>(bottomCode_[from] + bottom - 1), START_BITS);
-            } else {
-                out.Put(1u + column[0], START_BITS);
-                bottom = 1;
-            }
-            out.Put(static_cast<std::uint64_t>(length - bottom), RUN_BITS);
-            for (int k = bottom; k < length; ++k) {
-                assert(RankOfToken(column[k]) + 1 == RankOfToken(column[k - 1]));
-                if (RankOfToken(column[k]) < g_.blindFrom) {
-                    out.Put(SuitOfToken(column[k]), SUIT_BITS);
-                }
-            }
+            out.Put(codes[order[i]].bits, codes[order[i]].width);
         }
         return cards > 0;
     }
@@ -720,6 +746,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             parents.push_back(ROOT);
         }
     }
+    Encoder::ColumnCode codes[COLUMN_COUNT];  // of the state expanded
     // Each child: the move made on b, its key stored, and the move taken back.
     const auto reach = [&](int from, int to, Token t) {
         if (from >= 0) {
@@ -736,7 +763,20 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
         }
         const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
-        const bool notWon = encoder.Encode(b, key);
+        // Only the columns the move and the safe cards changed have new codes.
+        Encoder::ColumnCode childCodes[COLUMN_COUNT];
+        std::memcpy(childCodes, codes, sizeof codes);
+        const auto recode = [&](int c) { childCodes[c] = encoder.CodeOf(b.cards[c], b.lengths[c]); };
+        if (from >= 0) {
+            recode(from);
+        }
+        if (to >= 0) {
+            recode(to);
+        }
+        for (int i = 0; i < safe; ++i) {
+            recode(safeFrom[i]);
+        }
+        const bool notWon = encoder.EncodeWith(b, childCodes, key);
         std::size_t at = expandingAt;
         bool next = false;
         if (notWon && (stretched || (onGuide && guideAt + 1 < guide->states.size()))) {
@@ -797,6 +837,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         }
         guidedNumber = NONE;
         encoder.Decode(store.Record(n), b);
+        encoder.CodesOf(b, codes);
         if (stretched || onGuide) {
             Forget(b, g.columns, guide->blindFrom, seen);
         }
