@@ -746,7 +746,8 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             parents.push_back(ROOT);
         }
     }
-    Encoder::ColumnCode codes[COLUMN_COUNT];  // of the state expanded
+    Encoder::ColumnCode codes[COLUMN_COUNT];  // of the state expanded, whose columns were
+    std::uint8_t codedLengths[COLUMN_COUNT];  // this long
     // Each child: the move made on b, its key stored, and the move taken back.
     const auto reach = [&](int from, int to, Token t) {
         if (from >= 0) {
@@ -763,18 +764,12 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
         }
         const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
-        // Only the columns the move and the safe cards changed have new codes.
+        // Only the columns whose lengths changed have new codes: a column only gains the card
+        // moved, which is last, so when the safe cards go up it goes first; a column that
+        // lost cards is shorter.
         Encoder::ColumnCode childCodes[COLUMN_COUNT];
-        std::memcpy(childCodes, codes, sizeof codes);
-        const auto recode = [&](int c) { childCodes[c] = encoder.CodeOf(b.cards[c], b.lengths[c]); };
-        if (from >= 0) {
-            recode(from);
-        }
-        if (to >= 0) {
-            recode(to);
-        }
-        for (int i = 0; i < safe; ++i) {
-            recode(safeFrom[i]);
+        for (int c = 0; c < g.columns; ++c) {
+            childCodes[c] = b.lengths[c] == codedLengths[c] ? codes[c] : encoder.CodeOf(b.cards[c], b.lengths[c]);
         }
         const bool notWon = encoder.EncodeWith(b, childCodes, key);
         std::size_t at = expandingAt;
@@ -838,6 +833,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         guidedNumber = NONE;
         encoder.Decode(store.Record(n), b);
         encoder.CodesOf(b, codes);
+        std::memcpy(codedLengths, b.lengths, sizeof codedLengths);
         if (stretched || onGuide) {
             Forget(b, g.columns, guide->blindFrom, seen);
         }
