@@ -500,8 +500,7 @@ bool RealKey(const Board& board, const Encoder& encoder, Key& key) {
 // up), to the won state after the last: at each step the move, with the safe cards after it
 // when the search put them up, that reaches the next state. (With every suit kept, the lowest
 // rank in a column is the lowest foundation, so PutUpSafeCards puts up what PlaySafeCards
-// does.) False if a step has none, which
-// would be a fault of the search.
+// does.) False if a step has none, which would be a fault of the search.
 bool RealLine(Board board, const std::vector<Key>& path, const Encoder& encoder, bool safeCards,
               std::vector<BoardMove>& line) {
     const Game& g = encoder.Rules();
@@ -716,22 +715,24 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     constexpr std::uint32_t ROOT = 0xffffffffu;
     std::vector<std::uint32_t> parents;
     std::uint32_t expanding = ROOT;
-    // The guide's states by their place on it; the root is its first.
     const bool guided = guide != nullptr && !guide->states.empty();
     std::optional<Encoder> guideEncoder;
-    std::unordered_map<Key, std::size_t, KeyHash, KeyEqual> alongGuide;
     if (guided) {
         guideEncoder.emplace(LooseOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
+    }
+    // Mended, the guide's states by their place on it; the root is its first.
+    const bool stretched = guided && mend;
+    std::unordered_map<Key, std::size_t, KeyHash, KeyEqual> alongGuide;
+    if (stretched) {
         for (std::size_t i = 0; i < guide->states.size(); ++i) {
             alongGuide[guide->states[i]] = i;
         }
     }
-    Loose seen{};  // b as the guide's game sees it
+    Loose seen{};  // b as the guide's game sees it, while seeing it is needed
     Key there;
     // Unmended, one stretch: the state expanded is guide->states[guideAt] there when it is the
     // child that the guide's next state was, which then went first (guidedNumber, at
     // guidedSlot).
-    const bool stretched = guided && mend;
     Waiting waiting(stretched ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks);
     std::size_t expandingAt = 0;  // how far along the guide the state expanded is
     constexpr std::uint32_t NONE = 0xfffffffeu;
@@ -756,7 +757,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             ++in.cards[RankOfToken(t)];  // taken back: the lowest rank stays, as no lower comes
         }
         if (to >= 0) {
-            if (guided) {
+            if (stretched || onGuide) {
                 seen.cards[to][b.lengths[to]] = Forgotten(t, guide->blindFrom);
             }
             b.cards[to][b.lengths[to]++] = t;

@@ -264,23 +264,22 @@ TEST(Relaxation, TheMendedClimbWinsWhereTheGuideFails) {
     struct Case {
         int rule;
         std::uint16_t seed;
-        bool movable;
-        std::uint64_t states;
     };
-    const Case cases[] = {{1, 53688, false, 2000000}, {0, 56926, false, 2000000}, {2, 3471, false, 2000000}};
+    constexpr std::uint64_t STATES = 2000000;
+    const Case cases[] = {{1, 53688}, {0, 56926}, {2, 3471}};
     for (const Case& c : cases) {
         const Position deal = DealtPosition(c.seed, c.rule);
         Board board = BoardOf(deal, RANK_COUNT, COLUMN_COUNT);
         std::vector<BoardMove> safe;
         PlaySafeCards(board, &safe);
         for (bool mended : {true, false}) {
-            Budget budget(BudgetLimits{c.states, 0, 0});
-            RelaxedResult r = ProveLossRelaxed(board, c.movable, budget, ClimbOrder{true, mended});
+            Budget budget(BudgetLimits{STATES, 0, 0});
+            RelaxedResult r = ProveLossRelaxed(board, false, budget, ClimbOrder{true, mended});
             EXPECT_EQ(r.dealWon, mended) << "rule " << c.rule << " seed " << c.seed;
             EXPECT_FALSE(r.lost);
             if (r.dealWon) {
                 r.line.insert(r.line.begin(), safe.begin(), safe.end());
-                EXPECT_TRUE(LineWins(deal, AsWin(r), c.movable)) << "rule " << c.rule << " seed " << c.seed;
+                EXPECT_TRUE(LineWins(deal, AsWin(r), false)) << "rule " << c.rule << " seed " << c.seed;
             }
         }
     }
