@@ -59,6 +59,10 @@ const char HELP[] =
     "  --mended-climb   the looser games follow the win of the one before wherever\n"
     "                   they meet it, and mend it where it fails by the shortest ways\n"
     "                   round; another order, not another verdict\n"
+    "  --beam-width W   the quick win finder runs one beam W positions wide instead\n"
+    "                   of its three from 200 to 20 000 wide\n"
+    "  --beam-positions N\n"
+    "                   the quick win finder stops after N positions (200 000)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         deals at a time for --table (the processors over --threads)\n"
@@ -92,6 +96,8 @@ struct Arguments {
     long long threads = -1;
     long long maxStates = 0;
     long long relaxedStates = 0;
+    long long beamWidth = 0;
+    long long beamPositions = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;  // 0: the default share of the memory available
     std::vector<std::string> files;
@@ -139,6 +145,7 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
         {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
         {"--threads", &a.threads, 1, 1024},  {"--relaxed-states", &a.relaxedStates, 1, 1LL << 40},
+        {"--beam-width", &a.beamWidth, 1, 1LL << 24}, {"--beam-positions", &a.beamPositions, 1, 1LL << 40},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -266,6 +273,8 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.relaxation = !a.noRelaxation;
     options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
     options.mendedClimb = a.mendedClimb;
+    options.beamWidth = static_cast<int>(a.beamWidth);
+    options.beamPositions = static_cast<std::uint64_t>(a.beamPositions);
     return options;
 }
 

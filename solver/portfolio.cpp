@@ -63,13 +63,13 @@ SolveResult AsResult(FinderResult found) {
 // stages' runs, narrow to wide, each with an equal part of them rather than one pool that the
 // narrow beam, wandering, could spend alone; and never fewer in all than the stages' finder
 // has. Harbour 31457 is won by the 2000-wide beam after 106 321 positions, where the 200-wide
-// one wanders past two million.
-FinderOptions PortfolioBeam(std::uint64_t part) {
-    FinderOptions beam;
+// one wanders past two million. The options' beam replaces the runs, as in the stages.
+FinderOptions PortfolioBeam(std::uint64_t part, const SolveOptions& options) {
+    FinderOptions beam = FinderOf(options);
     beam.shareRuns = true;
     // With no limit at all, each run stops at this many positions.
     beam.runStates = 2000000;
-    beam.maxExpanded = part == Budget::NO_LIMIT ? 0 : std::max(beam.maxExpanded, part);
+    beam.maxExpanded = part != Budget::NO_LIMIT ? std::max(beam.maxExpanded, part) : options.beamPositions;
     return beam;
 }
 
@@ -113,7 +113,7 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
         searches.emplace_back([&](Budget& own) {
-            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft()), own));
+            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), options), own));
         });
     }
     for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {

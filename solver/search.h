@@ -38,6 +38,11 @@ struct SolveOptions {
     // games try the shortest ways round first where a guide fails (relaxation.h, ClimbOrder).
     // Only the order changes; off, a solve is the one the table's first nine passes made.
     bool mendedClimb = false;
+    // The quick win finder: one beam this wide instead of its narrow-to-wide runs (0: those),
+    // and the positions it may expand (0: its own default). Wide beams win many deals the
+    // searches leave undecided, at the cost of their positions.
+    int beamWidth = 0;
+    std::uint64_t beamPositions = 0;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;

@@ -13,6 +13,16 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
     return SolveInStages(solver, from, options, budget, finder);
 }
 
+FinderOptions FinderOf(const SolveOptions& options, FinderOptions base) {
+    if (options.beamWidth > 0) {
+        base.runs = {FinderRun{base.runs.back().weights, options.beamWidth}};
+    }
+    if (options.beamPositions > 0) {
+        base.maxExpanded = options.beamPositions;
+    }
+    return base;
+}
+
 bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& options,
                    Budget& budget, SolveResult& first) {
     {
@@ -59,7 +69,7 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
     // The finder plays the whole deck and never takes a card back: a smaller game of the
     // tests' kind is left to the search.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        FinderResult found = FindWin(from, finder, budget);
+        FinderResult found = FindWin(from, FinderOf(options, finder), budget);
         if (found.won) {
             first.verdict = Verdict::WINNABLE;
             first.line = std::move(found.line);

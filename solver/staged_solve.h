@@ -18,6 +18,10 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
                           Budget& budget, const FinderOptions& finder = FinderOptions{});
 
+// The finder as the options shape it: one beam of options.beamWidth, with the weights of
+// base's widest, instead of base's runs, and options.beamPositions positions, where given.
+FinderOptions FinderOf(const SolveOptions& options, FinderOptions base = FinderOptions{});
+
 // States of the short look.
 constexpr std::uint64_t SHORT_LOOK_STATES = 20000;
 

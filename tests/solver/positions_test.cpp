@@ -140,6 +140,10 @@ std::vector<TablePass> ReadPasses() {
                 pass.options.maxStates = std::stoull(value);
             } else if (option == "--relaxed-states") {
                 pass.options.relaxedStates = std::stoull(value);
+            } else if (option == "--beam-width") {
+                pass.options.beamWidth = std::stoi(value);
+            } else if (option == "--beam-positions") {
+                pass.options.beamPositions = std::stoull(value);
             } else if (option == "--max-seconds") {
                 pass.options.maxSeconds = std::stod(value);
             } else if (option == "--max-memory") {

@@ -3,6 +3,7 @@
 // give.
 #include "solver_support.h"
 
+#include "solver/portfolio.h"
 #include "solver/sources.h"
 #include "solver/staged_solve.h"
 #include "solver/win_finder.h"
@@ -115,6 +116,25 @@ TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
     options.movable = false;
     EXPECT_EQ(SolveInStages(solver, WonOnlyWithTakeBack(), options).verdict,
               Verdict::NOT_WINNABLE);
+}
+
+TEST(SolveInStages, TheOptionsBeamReplacesTheFindersRuns) {
+    // Tollvane 74: the finder's runs, narrow first from one pool of 200 000 positions, miss
+    // it, and so do the searches within 40 000 states; one beam 20 000 wide wins it in 3
+    // million positions, in the stages and beside the other searches alike.
+    const Position start = DealtPosition(74, 1);
+    SolveOptions options;
+    options.maxStates = 40000;
+    options.relaxation = false;
+    for (unsigned threads : {1u, 4u}) {
+        Solver solver;
+        options.beamWidth = 0;
+        options.beamPositions = 0;
+        EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::UNDECIDED) << threads;
+        options.beamWidth = 20000;
+        options.beamPositions = 3000000;
+        EXPECT_TRUE(LineWins(start, SolvePortfolio(solver, start, options, threads), false)) << threads;
+    }
 }
 
 }  // namespace
