@@ -56,6 +56,7 @@ SolveResult AsResult(FinderResult found) {
     SolveResult r;
     r.verdict = found.won ? Verdict::WINNABLE : Verdict::UNDECIDED;
     r.line = std::move(found.line);
+    r.bytes = found.bytes;
     return r;
 }
 

@@ -70,6 +70,7 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
     // tests' kind is left to the search.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
         FinderResult found = FindWin(from, FinderOf(options, finder), budget);
+        first.bytes = std::max(first.bytes, found.bytes);
         if (found.won) {
             first.verdict = Verdict::WINNABLE;
             first.line = std::move(found.line);

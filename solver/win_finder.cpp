@@ -137,12 +137,17 @@ std::vector<BoardMove> LineTo(const Board& start, const std::vector<Step>& steps
 class Look {
 public:
     explicit Look(Budget& budget) : budget_(budget), holding_(budget) {}
-    bool Expanded(std::size_t peakBytes) { return budget_.Spend(1) && holding_.Hold(peakBytes); }
+    bool Expanded(std::size_t peakBytes) {
+        most_ = std::max(most_, peakBytes);
+        return budget_.Spend(1) && holding_.Hold(peakBytes);
+    }
     Budget& budget() { return budget_; }
+    std::size_t MostHeld() const { return most_; }
 
 private:
     Budget& budget_;
     Budget::Holding holding_;
+    std::size_t most_ = 0;
 };
 
 struct Candidate {
@@ -341,6 +346,7 @@ FinderResult FindWin(const Position& from, const FinderOptions& options, Budget&
                                  ? Greedy(start, root, run.weights, look, result)
                                  : Beam(start, root, run.width, run.weights, options.perParent,
                                         look, result);
+            result.bytes = std::max(result.bytes, look.MostHeld());
             if (won) {
                 result.won = true;
                 break;

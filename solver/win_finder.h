@@ -45,6 +45,7 @@ struct FinderResult {
     bool won = false;
     std::vector<BoardMove> line;  // in the position's own columns, as the search gives it
     std::uint64_t expanded = 0;
+    std::size_t bytes = 0;  // the most one run held at once
     Stop limit = Stop::NONE;  // when not won, the limit that ended the look, if one did
 };
 

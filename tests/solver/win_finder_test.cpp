@@ -133,7 +133,10 @@ TEST(SolveInStages, TheOptionsBeamReplacesTheFindersRuns) {
         EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::UNDECIDED) << threads;
         options.beamWidth = 20000;
         options.beamPositions = 3000000;
-        EXPECT_TRUE(LineWins(start, SolvePortfolio(solver, start, options, threads), false)) << threads;
+        const SolveResult won = SolvePortfolio(solver, start, options, threads);
+        EXPECT_TRUE(LineWins(start, won, false)) << threads;
+        // The beam's memory is the deal's too: a level of it holds 20 000 boards.
+        EXPECT_GE(won.bytes, 20000 * sizeof(Board)) << threads;
     }
 }
 
