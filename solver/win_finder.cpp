@@ -138,8 +138,11 @@ class Look {
 public:
     explicit Look(Budget& budget) : budget_(budget), holding_(budget) {}
     bool Expanded(std::size_t peakBytes) {
+        if (!budget_.Spend(1) || !holding_.Hold(peakBytes)) {
+            return false;  // refused: the look stops before it grows
+        }
         most_ = std::max(most_, peakBytes);
-        return budget_.Spend(1) && holding_.Hold(peakBytes);
+        return true;
     }
     Budget& budget() { return budget_; }
     std::size_t MostHeld() const { return most_; }
