@@ -217,11 +217,16 @@ TEST(Limits, TheWinFindersMemoryIsWithinTheLimitToo) {
     const Position start = DealtPosition(3, 2);
     FinderOptions wide;
     wide.runs = {{Weights{1, 3, 1, 2, 1, 0}, 2000}};
-    EXPECT_TRUE(FindWin(start, wide).won);
+    const FinderResult unbounded = FindWin(start, wide);
+    EXPECT_TRUE(unbounded.won);
+    EXPECT_GT(unbounded.bytes, std::size_t{1} << 20);
     Budget budget(BudgetLimits{0, 0, std::size_t{1} << 20});
     const FinderResult r = FindWin(start, wide, budget);
     EXPECT_FALSE(r.won);
     EXPECT_EQ(r.limit, Stop::BYTES);
+    // What it held, not the growth it was refused.
+    EXPECT_LE(r.bytes, std::size_t{1} << 20);
+    EXPECT_GT(r.bytes, 0u);
 }
 
 TEST(Limits, TheCommandStopsSoonAfterItsTimeLimit) {

@@ -236,7 +236,11 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
         const auto lost = ReadBits(row.Stem() + ".lost");
         std::vector<LaterSeed> seeds = ReadLaterSeeds(row);
         std::sort(seeds.begin(), seeds.end(),
-                  [](const LaterSeed& a, const LaterSeed& b) { return a.states < b.states; });
+                  [](const LaterSeed& a, const LaterSeed& b) {
+                      // Among equals (a beam's wins all cost the short look's states), the
+                      // lowest seed, so that the same one is solved every run.
+                      return a.states != b.states ? a.states < b.states : a.seed < b.seed;
+                  });
         for (std::size_t pass = 2; pass <= passes.size(); ++pass) {
             const auto cheapest = std::find_if(seeds.begin(), seeds.end(),
                                                [pass](const LaterSeed& s) { return s.pass == pass; });
