@@ -15,7 +15,8 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
 
 FinderOptions FinderOf(const SolveOptions& options, FinderOptions base) {
     if (options.beamWidth > 0) {
-        base.runs = {FinderRun{base.runs.back().weights, options.beamWidth}};
+        const Weights weights = base.runs.empty() ? FinderOptions{}.runs.back().weights : base.runs.back().weights;
+        base.runs = {FinderRun{weights, options.beamWidth}};
     }
     if (options.beamPositions > 0) {
         base.maxExpanded = options.beamPositions;
