@@ -229,6 +229,7 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
     // and is checked to be undecided at the first pass's limit.
     const std::vector<TablePass> passes = ReadPasses();
     constexpr std::uint64_t CHEAP = 3000000;
+    constexpr std::uint64_t CHEAP_BEAM = 30000000;
     Solver solver;
     int checked = 0;
     for (const TableRow& row : ROWS) {
@@ -244,7 +245,11 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
         for (std::size_t pass = 2; pass <= passes.size(); ++pass) {
             const auto cheapest = std::find_if(seeds.begin(), seeds.end(),
                                                [pass](const LaterSeed& s) { return s.pass == pass; });
-            if (cheapest == seeds.end() || cheapest->states > CHEAP) {
+            // A beam's positions are not states: a pass whose beam may spend more than the
+            // fourteenth's 30 million (minutes a seed, gigabytes) is left to its own run, whose
+            // lines the rules replayed.
+            if (cheapest == seeds.end() || cheapest->states > CHEAP ||
+                passes[pass - 1].options.beamPositions > CHEAP_BEAM) {
                 continue;
             }
             const unsigned seed = cheapest->seed;
