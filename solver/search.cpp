@@ -71,6 +71,7 @@
 #include "solver/measures.h"
 #include "solver/safe_cards.h"
 #include "solver/stubborn_set.h"
+#include "solver/take_back_chains.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,8 +102,8 @@ int Priority(const Board& board, int order) {
     return std::clamp(Weigh(m, FIRST_LOOK_ORDER) + 2 * COLUMN_COUNT, 0, BUCKETS - 1);
 }
 
-// The moves of a board that the reductions leave.
-int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) {
+// The moves of a board that the reductions leave; with columnCards false, its take-backs alone.
+int Generate(const Board& board, const SolveOptions& options, BoardMove* moves, bool columnCards = true) {
     const Reductions& r = options.reductions;
     int count = 0;
     int firstEmpty = -1;
@@ -143,7 +144,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
             }
         }
     };
-    for (int from = 0; from < COLUMN_COUNT; ++from) {
+    for (int from = 0; from < COLUMN_COUNT && columnCards; ++from) {
         const Card card = TopOf(board, from);
         if (card == NO_CARD) {
             continue;
@@ -177,26 +178,50 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves) 
     return count;
 }
 
-// The move from parent to child, found again among the moves of the parent (on its own
-// columns) as the one whose state, with the safe cards up, has the child's key.
-bool MoveBetween(const Board& parent, const PackedKey& child, const SolveOptions& options,
-                 const KeyCoder& coder, BoardMove& found) {
+// Take-backs go in chains (take_back_chains.h).
+bool Chained(const SolveOptions& options) {
+    return options.movable && options.reductions.takeBackChains && !options.reductions.partialOrder;
+}
+
+// The moves from parent to child, found again among those of the parent (on its own columns)
+// as the ones whose state, with the safe cards up, has the child's key: one move, or the
+// moves of a chain that a take-back starts.
+bool MovesBetween(const Board& parent, const PackedKey& child, const SolveOptions& options,
+                  const KeyCoder& coder, std::vector<BoardMove>& found) {
     BoardMove moves[MAX_MOVES];
     const int count = Generate(parent, options, moves);
+    auto matches = [&](const Board& next) {
+        PackedKey key;
+        coder.Encode(next, key);
+        return std::memcmp(key.words, child.words, sizeof key.words) == 0;
+    };
     for (int i = 0; i < count; ++i) {
         Board next = parent;
         ApplyMove(next, moves[i]);
         if (options.reductions.autoPlay) {
             PlaySafeCards(next, nullptr);
         }
-        PackedKey key;
-        coder.Encode(next, key);
-        if (std::memcmp(key.words, child.words, sizeof key.words) == 0) {
-            found = moves[i];
+        if (matches(next)) {
+            found.assign(1, moves[i]);
             return true;
         }
     }
-    return false;
+    if (!Chained(options)) {
+        return false;
+    }
+    bool done = false;
+    for (int i = 0; i < count && !done; ++i) {
+        if (!chains::IsTakeBack(moves[i])) {
+            continue;
+        }
+        ForEachTakeBackChain(parent, moves[i], options, [&](const Board& next, const BoardMove* line, int length) {
+            if (!done && matches(next)) {
+                found.assign(line, line + length);
+                done = true;
+            }
+        });
+    }
+    return done;
 }
 
 }  // namespace
@@ -234,15 +259,17 @@ std::vector<BoardMove> LineThrough(const Board& start, const std::vector<BoardMo
     for (const BoardMove& move : rootLine) {
         ApplyMove(board, move);
     }
+    std::vector<BoardMove> moves;
     for (const PackedKey& child : path) {
-        BoardMove move;
-        if (!MoveBetween(board, child, options, coder, move)) {
-            // Never so: every stored state was reached by a move the generator makes. A line
+        if (!MovesBetween(board, child, options, coder, moves)) {
+            // Never so: every stored state was reached by moves the generator makes. A line
             // cut short fails the replay that every winning line goes through.
             break;
         }
-        ApplyMove(board, move);
-        line.push_back(move);
+        for (const BoardMove& move : moves) {
+            ApplyMove(board, move);
+            line.push_back(move);
+        }
         if (options.reductions.autoPlay) {
             PlaySafeCards(board, &line);
         }
@@ -255,6 +282,10 @@ int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* mo
     return Generate(board, options, moves);
 }
 
+int GenerateTakeBacks(const Board& board, const SolveOptions& options, BoardMove* moves) {
+    return options.movable ? Generate(board, options, moves, false) : 0;
+}
+
 void Solver::Reset() {
     store_.Reset(coder_.Bytes());
     frontier_.Reset(BUCKETS);
@@ -262,7 +293,11 @@ void Solver::Reset() {
 
 std::size_t Solver::Bytes() const { return store_.Bytes() + frontier_.Bytes(); }
 
-std::size_t Solver::PeakBytes() const { return store_.PeakBytes(MAX_MOVES) + frontier_.PeakBytes(MAX_MOVES); }
+std::size_t Solver::PeakBytes() const { return PeakBytes(MAX_MOVES); }
+
+std::size_t Solver::PeakBytes(std::size_t children) const {
+    return store_.PeakBytes(children) + frontier_.PeakBytes(children);
+}
 
 BudgetLimits LimitsOf(const SolveOptions& options) {
     return BudgetLimits{options.maxStates, options.maxSeconds, options.maxBytes};
@@ -342,6 +377,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
         StubbornSet stubborn;
+        const bool chained = Chained(options);
         std::uint32_t current = 0;
         while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the
@@ -369,19 +405,40 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
             }
             // Every child's key first, and its slot in the index asked for, so that the
             // slots the inserts then read in turn are on their way from memory together.
+            children_.clear();
+            childKeys_.clear();
+            childHashes_.clear();
+            auto keep = [&](const PackedKey& key) {
+                childKeys_.push_back(key);
+                childHashes_.push_back(HashOfPacked(key));
+                store_.Prefetch(childHashes_.back());
+            };
             for (int i = 0; i < count; ++i) {
-                Board& child = children_[i];
-                child = board;
+                if (chained && chains::IsTakeBack(moves[i])) {
+                    ForEachTakeBackChain(board, moves[i], options, [&](const Board& child, const BoardMove*, int) {
+                        children_.push_back(child);
+                        PackedKey key;
+                        coder_.Encode(child, key);
+                        keep(key);
+                    });
+                    continue;
+                }
+                children_.push_back(board);
+                Board& child = children_.back();
                 ApplyMove(child, moves[i]);
                 if (r.autoPlay) {
                     PlaySafeCards(child, nullptr);
                 }
-                childKeys_[i] = parentKey;
-                coder_.EncodeChild(board, child, moves[i], childKeys_[i]);
-                childHashes_[i] = HashOfPacked(childKeys_[i]);
-                store_.Prefetch(childHashes_[i]);
+                PackedKey key = parentKey;
+                coder_.EncodeChild(board, child, moves[i], key);
+                keep(key);
             }
-            for (int i = 0; i < count && won == NO_STATE; ++i) {
+            // Chains may bring more children than one expansion's room.
+            if (children_.size() > static_cast<std::size_t>(MAX_MOVES) && !holding.Hold(PeakBytes(children_.size()))) {
+                stopped = true;
+                break;
+            }
+            for (std::size_t i = 0; i < children_.size() && won == NO_STATE; ++i) {
                 if (!store_.Insert(childKeys_[i], childHashes_[i], current, index)) {
                     continue;
                 }

@@ -20,6 +20,9 @@ struct Reductions {
     bool autoPlay = true;       // a card no other card could ever need goes up at once
     bool noLowTakeBack = true;  // a foundation of m or m + 1 cards never gives a card back
     bool noLoneToEmpty = true;  // the only card of a column never moves to an empty one
+    // A card taken back is used before anything else happens, and the states in between are
+    // not stored (take_back_chains.h). Not with partialOrder, whose argument is another.
+    bool takeBackChains = true;
     // Only the moves of a stubborn set (stubborn_set.h). Off by default: on deals it stores
     // 2 to 4 % fewer states at ten times the cost a state (docs/winnability.md).
     bool partialOrder = false;
@@ -57,6 +60,8 @@ struct SolveOptions {
 // other searches over the same space; their number.
 constexpr int MAX_BOARD_MOVES = 160;
 int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves);
+// Of those, the take-backs alone.
+int GenerateTakeBacks(const Board& board, const SolveOptions& options, BoardMove* moves);
 
 enum class Verdict { WINNABLE, NOT_WINNABLE, UNDECIDED };
 
@@ -123,14 +128,16 @@ private:
     // Bytes() and the most that storing the states of one more expansion may add at once (a
     // table that grows holds its old block beside the new one while it copies).
     std::size_t PeakBytes() const;
+    std::size_t PeakBytes(std::size_t children) const;
 
     // The states stored, each with the state it was reached from (the move between them is
     // found again for the winning line alone), and those waiting to be expanded.
     KeyCoder coder_;
     StateStore store_;
     Frontier frontier_;
-    // The children of the state being expanded, their keys and hashes.
-    Board children_[MAX_BOARD_MOVES];
-    PackedKey childKeys_[MAX_BOARD_MOVES];
-    std::uint64_t childHashes_[MAX_BOARD_MOVES];
+    // The children of the state being expanded, their keys and hashes: one a move, or more
+    // for a take-back that starts chains.
+    std::vector<Board> children_;
+    std::vector<PackedKey> childKeys_;
+    std::vector<std::uint64_t> childHashes_;
 };

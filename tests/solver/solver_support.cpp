@@ -81,6 +81,7 @@ Reductions PlainReductions() {
     r.noLowTakeBack = false;
     r.noLoneToEmpty = false;
     r.partialOrder = false;
+    r.takeBackChains = false;
     return r;
 }
 

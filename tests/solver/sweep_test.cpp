@@ -43,7 +43,11 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
                     options.ranks = s.ranks;
                     options.columns = s.columns;
                     options.reductions = reduced ? Reductions{} : PlainReductions();
-                    const SolveResult best = solver.Solve(start, options);
+                    // The sweep stores the positions inside a take-back's chain too
+                    // (take_back_chains.h), so the search it is held to does as well.
+                    SolveOptions unchained = options;
+                    unchained.reductions.takeBackChains = false;
+                    const SolveResult best = solver.Solve(start, unchained);
                     ASSERT_NE(best.verdict, Verdict::UNDECIDED);
                     (best.verdict == Verdict::WINNABLE ? won : lost) += 1;
                     for (unsigned threads : {1u, 3u, 8u}) {
