@@ -1,5 +1,5 @@
 // Take-backs in chains: a card taken back from a foundation is used before anything else
-// happens, and the states in between are never stored.
+// happens, and the states in between are not stored (but where a chain outruns MAX_FOLLOWED).
 //
 // Why this keeps every win. A take-back T of card c to column X changes two piles: X (c now
 // lies last on it) and c's foundation (its top is now c - 1). A move that touches neither
