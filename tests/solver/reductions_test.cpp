@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 struct ReductionCase {
@@ -136,6 +140,53 @@ TEST(Reductions, AgreeWithThePlainSearchOnSmallGames) {
     EXPECT_GT(total.won, 100);
     EXPECT_GT(total.lost, 100);
     EXPECT_GT(total.onlyWithTakeBack, 3);
+}
+
+// A game of eight ranks on two columns, [3C 4C 5C 6C 7C 8S 8C] and [AC 2C], with spades up to
+// the seven, hearts and diamonds complete and no club up. Nothing moves but the seven of
+// spades coming down onto the eight of clubs, and the two of clubs needs a three: spades
+// down to the three come down one onto another, five take-backs in a row, a chain longer
+// than the search follows whole.
+Position WonOnlyThroughALongChain() {
+    Position p;
+    for (auto& column : p.columns) {
+        std::fill(std::begin(column), std::end(column), NO_CARD);
+    }
+    auto card = [](int rank, int suit) { return static_cast<Card>(suit * RANK_COUNT + rank - 1); };
+    constexpr int S = 0, H = 1, D = 2, C = 3;
+    p.foundationTops[0] = card(7, S);
+    p.foundationTops[1] = card(8, H);
+    p.foundationTops[2] = card(8, D);
+    p.foundationTops[3] = NO_CARD;
+    const std::vector<std::vector<Card>> columns = {
+        {card(3, C), card(4, C), card(5, C), card(6, C), card(7, C), card(8, S), card(8, C)},
+        {card(1, C), card(2, C)},
+    };
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::copy(columns[c].begin(), columns[c].end(), p.columns[c]);
+    }
+    return p;
+}
+
+TEST(Reductions, EachWinsWhereOnlyALongChainOfTakeBacksDoes) {
+    constexpr int RANKS = 8;
+    constexpr int COLUMNS = 2;
+    const Position start = WonOnlyThroughALongChain();
+    Solver solver;
+    SolveOptions options;
+    options.ranks = RANKS;
+    options.columns = COLUMNS;
+    options.reductions = PlainReductions();
+    EXPECT_EQ(solver.Solve(start, options).verdict, Verdict::NOT_WINNABLE);
+    options.movable = true;
+    std::vector<ReductionCase> cases = Cases();
+    cases.insert(cases.begin(), ReductionCase{"none", PlainReductions()});
+    for (const ReductionCase& c : cases) {
+        options.reductions = c.reductions;
+        const SolveResult won = solver.Solve(start, options);
+        EXPECT_EQ(won.verdict, Verdict::WINNABLE) << c.name;
+        EXPECT_TRUE(LineWins(start, won, true, RANKS)) << c.name;
+    }
 }
 
 }  // namespace
