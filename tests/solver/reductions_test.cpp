@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -148,24 +146,12 @@ TEST(Reductions, AgreeWithThePlainSearchOnSmallGames) {
 // down to the three come down one onto another, five take-backs in a row, a chain longer
 // than the search follows whole.
 Position WonOnlyThroughALongChain() {
-    Position p;
-    for (auto& column : p.columns) {
-        std::fill(std::begin(column), std::end(column), NO_CARD);
-    }
-    auto card = [](int rank, int suit) { return static_cast<Card>(suit * RANK_COUNT + rank - 1); };
+    auto card = CardOf;
     constexpr int S = 0, H = 1, D = 2, C = 3;
-    p.foundationTops[0] = card(7, S);
-    p.foundationTops[1] = card(8, H);
-    p.foundationTops[2] = card(8, D);
-    p.foundationTops[3] = NO_CARD;
-    const std::vector<std::vector<Card>> columns = {
-        {card(3, C), card(4, C), card(5, C), card(6, C), card(7, C), card(8, S), card(8, C)},
-        {card(1, C), card(2, C)},
-    };
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        std::copy(columns[c].begin(), columns[c].end(), p.columns[c]);
-    }
-    return p;
+    return HandMadePosition(
+        {card(7, S), card(8, H), card(8, D), NO_CARD},
+        {{card(3, C), card(4, C), card(5, C), card(6, C), card(7, C), card(8, S), card(8, C)},
+         {card(1, C), card(2, C)}});
 }
 
 TEST(Reductions, EachWinsWhereOnlyALongChainOfTakeBacksDoes) {

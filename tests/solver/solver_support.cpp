@@ -118,35 +118,39 @@ Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCoun
     return p;
 }
 
-Position WonOnlyWithTakeBack() {
+Card CardOf(int rank, int suit) { return static_cast<Card>(suit * RANK_COUNT + rank - 1); }
+
+Position HandMadePosition(const std::vector<Card>& foundationTops,
+                          const std::vector<std::vector<Card>>& columns) {
     Position p;
     for (auto& column : p.columns) {
         std::fill(std::begin(column), std::end(column), NO_CARD);
     }
-    auto card = [](int rank, int suit) { return static_cast<Card>(suit * RANK_COUNT + rank - 1); };
-    constexpr int S = 0, H = 1, D = 2, C = 3;
-    // Foundations: spades to the five, hearts and diamonds complete, clubs to the two.
-    p.foundationTops[0] = card(5, S);
-    p.foundationTops[1] = card(13, H);
-    p.foundationTops[2] = card(13, D);
-    p.foundationTops[3] = card(2, C);
-    // The last cards: 4C, KS, KC, 6C, 8S, 8C, 10S, 10C. None goes onto another, nor up.
-    const std::vector<std::vector<Card>> columns = {
-        {card(3, C), card(4, C)},
-        {card(6, S), card(13, S)},
-        {card(5, C), card(13, C)},
-        {card(7, C), card(6, C)},
-        {card(7, S), card(8, S)},
-        {card(9, S), card(8, C)},
-        {card(9, C), card(11, S), card(10, S)},
-        {card(11, C), card(12, S), card(12, C), card(10, C)},
-    };
-    for (int c = 0; c < COLUMN_COUNT; ++c) {
-        for (std::size_t i = 0; i < columns[c].size(); ++i) {
-            p.columns[c][i] = columns[c][i];
-        }
+    for (int f = 0; f < FOUNDATION_COUNT; ++f) {
+        p.foundationTops[f] = f < static_cast<int>(foundationTops.size()) ? foundationTops[f] : NO_CARD;
+    }
+    for (std::size_t c = 0; c < columns.size() && c < COLUMN_COUNT; ++c) {
+        std::copy(columns[c].begin(), columns[c].end(), p.columns[c]);
     }
     return p;
+}
+
+Position WonOnlyWithTakeBack() {
+    auto card = CardOf;
+    constexpr int S = 0, H = 1, D = 2, C = 3;
+    // Foundations: spades to the five, hearts and diamonds complete, clubs to the two.
+    // The last cards: 4C, KS, KC, 6C, 8S, 8C, 10S, 10C. None goes onto another, nor up.
+    return HandMadePosition({card(5, S), card(13, H), card(13, D), card(2, C)},
+                            {
+                                {card(3, C), card(4, C)},
+                                {card(6, S), card(13, S)},
+                                {card(5, C), card(13, C)},
+                                {card(7, C), card(6, C)},
+                                {card(7, S), card(8, S)},
+                                {card(9, S), card(8, C)},
+                                {card(9, C), card(11, S), card(10, S)},
+                                {card(11, C), card(12, S), card(12, C), card(10, C)},
+                            });
 }
 
 std::string ScratchDirectory() {

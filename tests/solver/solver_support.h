@@ -29,6 +29,14 @@ Reductions PlainReductions();
 // random over the first columnCount columns.
 Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount);
 
+// The card of a rank from 1 (ace) to 13 and a suit 0..3 (spades, hearts, diamonds, clubs).
+Card CardOf(int rank, int suit);
+
+// A position with these foundation tops (by place; NO_CARD for an empty one) and these
+// columns, the first card of each at its bottom; the rest of the columns are empty.
+Position HandMadePosition(const std::vector<Card>& foundationTops,
+                          const std::vector<std::vector<Card>>& columns);
+
 // All cards up but spades from the six and clubs from the three, laid out so that no card
 // can move at all; taking the five of spades back is the only way on, and it wins.
 Position WonOnlyWithTakeBack();
