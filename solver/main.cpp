@@ -53,6 +53,9 @@ const char HELP[] =
     "                   --table, for each deal: 1)\n"
     "  --no-relaxation  no looser games, whose losses are losses (the first passes\n"
     "                   of the winnability table ran without them)\n"
+    "  --no-first-looks the search with take-back in its main order alone, with all\n"
+    "                   the states: no first looks without take-back nor in another\n"
+    "                   order (for later passes over deals that look lost)\n"
     "  --relaxed-states N\n"
     "                   the looser games stop after N states, within the limits (by\n"
     "                   default a quarter of --max-states, else 1 M on one thread)\n"
@@ -86,6 +89,7 @@ struct Arguments {
     bool movable = false;
     bool merge = false;
     bool noRelaxation = false;
+    bool noFirstLooks = false;
     bool mendedClimb = false;
     std::string again;
     long long seed = -1;
@@ -196,6 +200,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.mendedClimb = true;
         } else if (arg == "--no-relaxation") {
             a.noRelaxation = true;
+        } else if (arg == "--no-first-looks") {
+            a.noFirstLooks = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
         } else {
@@ -271,6 +277,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxSeconds = a.maxSeconds;
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
     options.relaxation = !a.noRelaxation;
+    options.firstLooks = !a.noFirstLooks;
     options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
     options.mendedClimb = a.mendedClimb;
     options.beamWidth = static_cast<int>(a.beamWidth);

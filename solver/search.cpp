@@ -309,7 +309,7 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
 }
 
 SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Budget& budget) {
-    if (!options.movable) {
+    if (!options.movable || !options.firstLooks) {
         return Search(from, options, budget);
     }
     // Taking back only adds moves, so a win without it is a win with it; and the space
@@ -335,6 +335,9 @@ SolveResult Solver::Search(const Position& from, const SolveOptions& options, Bu
     // A first look in the other order with a quarter of the states left: its win is a win,
     // and a space it exhausts is exhausted whatever the order. Otherwise the main order goes
     // on with the rest, from the start.
+    if (!options.firstLooks) {
+        return SearchInOrder(from, options, budget, 0);
+    }
     SolveResult first;
     {
         Budget quarter(budget, budget.PartOfStatesLeft(4, FIRST_LOOK_STATES));

@@ -47,6 +47,12 @@ struct SolveOptions {
     // searches leave undecided, at the cost of their positions.
     int beamWidth = 0;
     std::uint64_t beamPositions = 0;
+    // Before the main search, first looks: without take-back (half the states), then in
+    // another order (a quarter), each from the start. They win many deals cheaply, but a
+    // loss is proved only by the main search walking the whole space, which then has the
+    // rest. Off, the main search has the whole budget: for passes over deals already lost
+    // without take-back, or that earlier first looks left.
+    bool firstLooks = true;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,11 +154,13 @@ TEST(Limits, AStateLimitHoldsInEveryStage) {
             SolveOptions options;
             options.movable = movable;
             options.maxStates = limit;
-            for (bool staged : {false, true}) {
+            for (int way = 0; way < 3; ++way) {
+                const bool staged = way == 1;
+                options.firstLooks = way != 2;
                 const SolveResult r = staged ? SolveInStages(solver, HardDeal(), options)
                                              : solver.Solve(HardDeal(), options);
                 const std::string what = std::to_string(limit) + (movable ? " take-back" : "") +
-                                         (staged ? " staged" : "");
+                                         (staged ? " staged" : "") + (options.firstLooks ? "" : " no first looks");
                 EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
                 EXPECT_EQ(r.limit, Stop::STATES) << what;
                 EXPECT_GE(r.states, limit) << what;
@@ -165,6 +168,38 @@ TEST(Limits, AStateLimitHoldsInEveryStage) {
             }
         }
     }
+}
+
+TEST(Limits, WithoutFirstLooksTheMainSearchHasTheWholeLimit) {
+    // A small game lost with take-back whose main search stores some thousands of states:
+    // with a limit a tenth above them, the first looks (each from the start) leave the main
+    // search too few, and without them it walks the whole space.
+    std::mt19937 random(7);
+    Solver solver;
+    SolveOptions options;
+    options.movable = true;
+    options.ranks = 5;
+    options.columns = 3;
+    options.firstLooks = false;
+    Position lost;
+    std::uint64_t space = 0;
+    for (int tries = 0; tries < 2000 && space < 2000; ++tries) {
+        lost = RandomSmallPosition(random, options.ranks, options.columns);
+        const SolveResult r = solver.Solve(lost, options);
+        space = r.verdict == Verdict::NOT_WINNABLE ? r.states : 0;
+    }
+    ASSERT_GE(space, 2000u) << "no small game lost with take-back in so large a space";
+    options.maxStates = space + space / 10;
+    const SolveResult whole = solver.Solve(lost, options);
+    EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE);
+    EXPECT_EQ(whole.states, space);
+    options.firstLooks = true;
+    const SolveResult looked = solver.Solve(lost, options);
+    EXPECT_EQ(looked.verdict, Verdict::UNDECIDED);
+    EXPECT_EQ(looked.limit, Stop::STATES);
+    // With no limit the first looks change no verdict.
+    options.maxStates = 0;
+    EXPECT_EQ(solver.Solve(lost, options).verdict, Verdict::NOT_WINNABLE);
 }
 
 TEST(Limits, ATimeLimitHoldsInEveryStage) {
