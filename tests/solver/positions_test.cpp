@@ -130,6 +130,10 @@ std::vector<TablePass> ReadPasses() {
                 pass.options.mendedClimb = true;
                 continue;
             }
+            if (option == "--no-first-looks") {
+                pass.options.firstLooks = false;
+                continue;
+            }
             if (!(words >> value)) {
                 ADD_FAILURE() << option << " wants a value: " << text;
                 break;
