@@ -332,12 +332,12 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Bud
 }
 
 SolveResult Solver::Search(const Position& from, const SolveOptions& options, Budget& budget) {
-    // A first look in the other order with a quarter of the states left: its win is a win,
-    // and a space it exhausts is exhausted whatever the order. Otherwise the main order goes
-    // on with the rest, from the start.
     if (!options.firstLooks) {
         return SearchInOrder(from, options, budget, 0);
     }
+    // A first look in the other order with a quarter of the states left: its win is a win,
+    // and a space it exhausts is exhausted whatever the order. Otherwise the main order goes
+    // on with the rest, from the start.
     SolveResult first;
     {
         Budget quarter(budget, budget.PartOfStatesLeft(4, FIRST_LOOK_STATES));
