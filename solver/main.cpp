@@ -56,6 +56,10 @@ const char HELP[] =
     "  --no-first-looks the exhaustive search in its main order alone, with all the\n"
     "                   states: no first looks without take-back nor in another order\n"
     "                   (for later passes over deals that look lost)\n"
+    "  --sweep-alone    the sweep alone: every state walked by all the threads over\n"
+    "                   one table, in no order, with all the states; under a state\n"
+    "                   limit it decides only when the whole space fits (for later\n"
+    "                   passes, on --threads with --jobs 1)\n"
     "  --relaxed-states N\n"
     "                   the looser games stop after N states, within the limits (by\n"
     "                   default a quarter of --max-states, else 1 M on one thread)\n"
@@ -90,6 +94,7 @@ struct Arguments {
     bool merge = false;
     bool noRelaxation = false;
     bool noFirstLooks = false;
+    bool sweepAlone = false;
     bool mendedClimb = false;
     std::string again;
     long long seed = -1;
@@ -202,6 +207,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.noRelaxation = true;
         } else if (arg == "--no-first-looks") {
             a.noFirstLooks = true;
+        } else if (arg == "--sweep-alone") {
+            a.sweepAlone = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
         } else {
@@ -278,6 +285,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
     options.relaxation = !a.noRelaxation;
     options.firstLooks = !a.noFirstLooks;
+    options.sweepAlone = a.sweepAlone;
     options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
     options.mendedClimb = a.mendedClimb;
     options.beamWidth = static_cast<int>(a.beamWidth);

@@ -155,6 +155,9 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
                            unsigned threads, Budget& budget) {
+    if (options.sweepAlone) {
+        return SweepInParallel(from, options, threads, budget);
+    }
     if (threads <= 1) {
         return SolveInStages(solver, from, options, budget);
     }

@@ -10,7 +10,8 @@
 #include <functional>
 #include <vector>
 
-// With one thread, the stages one after the other (staged_solve.h). With more, the stages'
+// With options.sweepAlone, the sweep alone on the threads, with the whole budget. Else with one
+// thread, the stages one after the other (staged_solve.h). With more, the stages'
 // short look first, on the caller's thread (it decides most deals in a few milliseconds);
 // then, side by side: the best-first search (which alone, with the exact depth-first search,
 // the looser games and the sweep, proves a loss), a depth-first search, the looser games of

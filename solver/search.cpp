@@ -178,11 +178,6 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves, 
     return count;
 }
 
-// Take-backs go in chains (take_back_chains.h).
-bool Chained(const SolveOptions& options) {
-    return options.movable && options.reductions.takeBackChains && !options.reductions.partialOrder;
-}
-
 // The moves from parent to child, found again among those of the parent (on its own columns)
 // as the ones whose state, with the safe cards up, has the child's key: one move, or the
 // moves of a chain that a take-back starts.
@@ -206,7 +201,7 @@ bool MovesBetween(const Board& parent, const PackedKey& child, const SolveOption
             return true;
         }
     }
-    if (!Chained(options)) {
+    if (!FollowsTakeBackChains(options)) {
         return false;
     }
     bool done = false;
@@ -225,6 +220,10 @@ bool MovesBetween(const Board& parent, const PackedKey& child, const SolveOption
 }
 
 }  // namespace
+
+bool FollowsTakeBackChains(const SolveOptions& options) {
+    return options.movable && options.reductions.takeBackChains && !options.reductions.partialOrder;
+}
 
 bool BeginSearch(const Position& from, const SolveOptions& options, Budget& budget, SearchStart& begin,
                  SolveResult& result) {
@@ -380,7 +379,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
         StubbornSet stubborn;
-        const bool chained = Chained(options);
+        const bool chained = FollowsTakeBackChains(options);
         std::uint32_t current = 0;
         while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the

@@ -53,6 +53,11 @@ struct SolveOptions {
     // rest. Off, the main search has the whole budget: for passes over deals already lost
     // without take-back, or that earlier first looks left.
     bool firstLooks = true;
+    // The sweep alone (sweep.h) on all of a solve's threads with its whole budget, instead of
+    // the stages or the portfolio: it proves losses on many cores at once, and under a state
+    // limit decides only when the whole space fits. For later passes over deals that look
+    // lost; off, a solve is the one every earlier pass made.
+    bool sweepAlone = false;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;
@@ -69,6 +74,9 @@ constexpr int MAX_BOARD_MOVES = 160;
 int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves);
 // Of those, the take-backs alone.
 int GenerateTakeBacks(const Board& board, const SolveOptions& options, BoardMove* moves);
+// Whether a search under the options follows each take-back's chains (take_back_chains.h)
+// instead of storing the states inside them: the take-back's moves are then the chains'.
+bool FollowsTakeBackChains(const SolveOptions& options);
 
 enum class Verdict { WINNABLE, NOT_WINNABLE, UNDECIDED };
 

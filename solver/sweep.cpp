@@ -10,6 +10,7 @@
 
 #include "solver/safe_cards.h"
 #include "solver/shared_store.h"
+#include "solver/take_back_chains.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +146,7 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         std::uint64_t expanded = 0;
         std::uint64_t spends = 0;
         BoardMove moves[MAX_BOARD_MOVES];
+        const bool chained = FollowsTakeBackChains(options);
         try {
             if (first) {
                 PackedKey key;
@@ -181,7 +184,45 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                 Board board;
                 coder.Decode(parentKey, board);
                 const int count = GenerateMoves(board, options, moves);
-                for (int i = 0; i < count; ++i) {
+                // Each child stored unless it is; false when the sweep is to end here.
+                const auto store = [&](const Board& child, const PackedKey& key) {
+                    std::uint32_t index = 0;
+                    if (!writer.Insert(key, HashOfPacked(key), current, index)) {
+                        return true;
+                    }
+                    // Chains may bring many children at once: the budget is told before the
+                    // store's room past the limit (slack) runs out.
+                    if (++unspent >= SPEND_EVERY + MAX_BOARD_MOVES && !budget.Spend(std::exchange(unspent, 0))) {
+                        halt();
+                        return false;
+                    }
+                    if (IsWon(child)) {
+                        // The won state is terminal: nothing past it is looked at.
+                        std::uint32_t none = NO_STATE;
+                        won.compare_exchange_strong(none, index);
+                        if (!toTheEnd) {
+                            halt();
+                            return false;
+                        }
+                        return true;
+                    }
+                    stack.push_back(index);
+                    return true;
+                };
+                bool going = true;
+                for (int i = 0; i < count && going; ++i) {
+                    if (chained && chains::IsTakeBack(moves[i])) {
+                        // The states a chain passes through are not stored: its ends are the
+                        // take-back's children, as in the best-first search.
+                        ForEachTakeBackChain(board, moves[i], options, [&](const Board& child, const BoardMove*, int) {
+                            if (going) {
+                                PackedKey key;
+                                coder.Encode(child, key);
+                                going = store(child, key);
+                            }
+                        });
+                        continue;
+                    }
                     Board child = board;
                     ApplyMove(child, moves[i]);
                     if (r.autoPlay) {
@@ -189,22 +230,10 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                     }
                     PackedKey key = parentKey;
                     coder.EncodeChild(board, child, moves[i], key);
-                    std::uint32_t index = 0;
-                    if (!writer.Insert(key, HashOfPacked(key), current, index)) {
-                        continue;
-                    }
-                    ++unspent;
-                    if (IsWon(child)) {
-                        // The won state is terminal: nothing past it is looked at.
-                        std::uint32_t none = NO_STATE;
-                        won.compare_exchange_strong(none, index);
-                        if (!toTheEnd) {
-                            halt();
-                            break;
-                        }
-                        continue;
-                    }
-                    stack.push_back(index);
+                    going = store(child, key);
+                }
+                if (!going) {
+                    break;
                 }
                 if (stack.size() >= 2 * HANDED && handover.Hungry()) {
                     handover.Give(std::vector<std::uint32_t>(stack.begin(), stack.begin() + HANDED));

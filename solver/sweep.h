@@ -7,8 +7,9 @@
 #include "solver/search.h"
 
 // Every state reachable under the options' rules and reductions (but the partial-order one,
-// which it ignores), each stored once in a table the threads share, each thread going depth
-// first from the states it holds and handing a part of them to a thread that has none.
+// which it ignores; take-backs go in chains where the best-first search's do), each stored
+// once in a table the threads share, each thread going depth first from the states it holds
+// and handing a part of them to a thread that has none.
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it stores
 // the won state: at once when the budget caps no states, else only once every other state is
 // expanded too, so that under a state limit the verdict is decided exactly when the whole

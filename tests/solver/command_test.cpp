@@ -60,10 +60,12 @@ TEST(Command, SeededDealsPrintALineTheRulesAccept) {
         const char* threads;
     };
     // Harbour, Tollvane and Lane & Row, without and with take-back; the stages one after
-    // the other, and side by side on threads. Lane & Row 54611 is won by a depth-first search.
+    // the other, side by side on threads, and the sweep alone. Lane & Row 54611 is won by a
+    // depth-first search.
     const Case cases[] = {{0, 0, false, ""},          {0, 1, false, " --threads 1"},
                           {0, 2, false, " --threads 3"}, {2, 1, true, ""},
-                          {4, 2, true, " --threads 1"},  {54611, 2, false, " --threads 2"}};
+                          {4, 2, true, " --threads 1"},  {54611, 2, false, " --threads 2"},
+                          {2, 1, true, " --threads 3 --sweep-alone"}};
     for (const Case& c : cases) {
         const CommandResult r = RunSolver("--seed " + std::to_string(c.seed) + " --rule " +
                                           std::to_string(c.rule) + (c.movable ? " --movable" : "") +

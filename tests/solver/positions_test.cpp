@@ -134,6 +134,10 @@ std::vector<TablePass> ReadPasses() {
                 pass.options.firstLooks = false;
                 continue;
             }
+            if (option == "--sweep-alone") {
+                pass.options.sweepAlone = true;
+                continue;
+            }
             if (!(words >> value)) {
                 ADD_FAILURE() << option << " wants a value: " << text;
                 break;

@@ -34,7 +34,11 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
         for (int i = 0; i < s.positions; ++i) {
             const Position start = RandomSmallPosition(random, s.ranks, s.columns);
             for (bool reduced : {false, true}) {
-                for (bool movable : {false, true}) {
+                // With take-back, the sweep follows chains as the best-first search does
+                // (take_back_chains.h), or stores the positions inside them where neither does.
+                for (int way : {0, 1, 2}) {
+                    const bool movable = way != 0;
+                    const bool chains = way == 1;
                     if (movable && !reduced) {
                         continue;
                     }
@@ -43,18 +47,15 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
                     options.ranks = s.ranks;
                     options.columns = s.columns;
                     options.reductions = reduced ? Reductions{} : PlainReductions();
-                    // The sweep stores the positions inside a take-back's chain too
-                    // (take_back_chains.h), so the search it is held to does as well.
-                    SolveOptions unchained = options;
-                    unchained.reductions.takeBackChains = false;
-                    const SolveResult best = solver.Solve(start, unchained);
+                    options.reductions.takeBackChains = chains;
+                    const SolveResult best = solver.Solve(start, options);
                     ASSERT_NE(best.verdict, Verdict::UNDECIDED);
                     (best.verdict == Verdict::WINNABLE ? won : lost) += 1;
                     for (unsigned threads : {1u, 3u, 8u}) {
                         const std::string what = "sample " + std::to_string(s.seed) + " position " +
                                                  std::to_string(i) + (reduced ? ", reduced" : ", plain") +
-                                                 (movable ? ", take-back" : "") + ", " +
-                                                 std::to_string(threads) + " threads";
+                                                 (movable ? ", take-back" : "") + (chains ? " in chains" : "") +
+                                                 ", " + std::to_string(threads) + " threads";
                         const SolveResult r = Sweep(start, options, threads);
                         EXPECT_EQ(r.verdict, best.verdict) << what;
                         if (r.verdict == Verdict::WINNABLE) {
@@ -171,6 +172,31 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     Budget alone(BudgetLimits{});
     EXPECT_EQ(searches.back()(alone).verdict, Verdict::NOT_WINNABLE);
     EXPECT_EQ(SolvePortfolio(solver, start, rules, SWEEP_FROM + 2).verdict, Verdict::NOT_WINNABLE);
+}
+
+TEST(Portfolio, TheSweepAloneHasTheWholeBudget) {
+    // Lane & Row 50651 is lost with take-back, whose chains the sweep follows: alone, it walks
+    // the very states of the main search alone, and with a tenth fewer decides nothing.
+    Solver solver;
+    const Position start = DealtPosition(50651, 2);
+    SolveOptions options;
+    options.movable = true;
+    options.firstLooks = false;
+    const SolveResult main = solver.Solve(start, options);
+    ASSERT_EQ(main.verdict, Verdict::NOT_WINNABLE);
+    options.sweepAlone = true;
+    for (unsigned threads : {1u, 3u}) {
+        options.maxStates = 0;
+        const SolveResult whole = SolvePortfolio(solver, start, options, threads);
+        EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE) << threads << " threads";
+        EXPECT_EQ(whole.states, main.states) << threads << " threads";
+        options.maxStates = main.states + 1;
+        EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::NOT_WINNABLE);
+        options.maxStates = main.states - main.states / 10;
+        const SolveResult cut = SolvePortfolio(solver, start, options, threads);
+        EXPECT_EQ(cut.verdict, Verdict::UNDECIDED) << threads << " threads";
+        EXPECT_EQ(cut.limit, Stop::STATES) << threads << " threads";
+    }
 }
 
 }  // namespace
