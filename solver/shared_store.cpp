@@ -35,6 +35,7 @@ SharedStateStore::SharedStateStore(int keyBytes, std::uint64_t maxStates)
     parts_ = std::make_unique<Part[]>(std::size_t{1} << PART_BITS);
     for (std::size_t p = 0; p < (std::size_t{1} << PART_BITS); ++p) {
         parts_[p].slots.assign(FIRST_PART_SLOTS, 0);
+        SetHint(parts_[p]);
     }
     indexSlots_ = FIRST_PART_SLOTS << PART_BITS;
     largestPart_ = FIRST_PART_SLOTS;
@@ -126,6 +127,24 @@ void SharedStateStore::Grow(Part& part) {
     indexSlots_.fetch_add(bigger.capacity() - part.slots.capacity(), std::memory_order_relaxed);
     RaiseTo(largestPart_, grown);
     part.slots.swap(bigger);
+    SetHint(part);
+}
+
+void SharedStateStore::SetHint(Part& part) {
+    part.hint.store(part.slots.data(), std::memory_order_relaxed);
+    part.hintSize.store(part.slots.size(), std::memory_order_relaxed);
+}
+
+void SharedStateStore::Prefetch(std::uint64_t hash) const {
+    const std::uint64_t high = hash >> 32;
+    const Part& part = parts_[static_cast<std::size_t>(high >> (32 - PART_BITS))];
+    // The place and the size may be of two sizes of the part: the hint may then miss, or
+    // fall on a block given back, which a prefetch never faults on.
+    const std::uint64_t* slots = part.hint.load(std::memory_order_relaxed);
+    const std::size_t size = part.hintSize.load(std::memory_order_relaxed);
+    if (slots != nullptr && size != 0) {
+        __builtin_prefetch(slots + std::min(Slot(high, size), size - 1));
+    }
 }
 
 bool SharedStateStore::Writer::Insert(const PackedKey& key, std::uint64_t hash, std::uint32_t parent,

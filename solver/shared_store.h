@@ -37,6 +37,11 @@ public:
         std::uint32_t end_ = 0;
     };
 
+    // Asks for the index slot where a state of this hash would be looked for, ahead of its
+    // Insert: a hint to the processor, read without the part's lock (a part that grows
+    // meanwhile makes it a wasted hint, never a wrong answer).
+    void Prefetch(std::uint64_t hash) const;
+
     // Of a state this thread stored, or was handed by the thread that stored it.
     std::uint32_t Parent(std::uint32_t state) const;
     void Key(std::uint32_t state, PackedKey& key) const;
@@ -60,12 +65,16 @@ private:
         std::mutex lock;
         std::vector<std::uint64_t> slots;  // as StateStore's index: hash above number + 1
         std::uint32_t count = 0;
+        // The slots' place and size as last set under the lock, for Prefetch alone.
+        std::atomic<const std::uint64_t*> hint{nullptr};
+        std::atomic<std::size_t> hintSize{0};
     };
 
     std::uint8_t* Record(std::uint32_t state) const;
     std::uint8_t* BlockFor(std::uint32_t state);
     static std::size_t Slot(std::uint64_t high, std::size_t size);
     void Grow(Part& part);
+    static void SetHint(Part& part);
     bool SameKey(const std::uint8_t* stored, const PackedKey& key) const;
 
     const int keyBytes_;

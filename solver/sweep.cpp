@@ -31,6 +31,13 @@ constexpr std::size_t HANDED = 256;
 // States a thread stores before it tells the budget.
 constexpr std::uint64_t SPEND_EVERY = 256;
 
+// A child of the state being expanded, before it is stored.
+struct Child {
+    PackedKey key;
+    std::uint64_t hash;
+    bool won;
+};
+
 // The states waiting to be handed over, and the threads waiting for them.
 class Handover {
 public:
@@ -147,6 +154,7 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         std::uint64_t spends = 0;
         BoardMove moves[MAX_BOARD_MOVES];
         const bool chained = FollowsTakeBackChains(options);
+        std::vector<Child> children;
         try {
             if (first) {
                 PackedKey key;
@@ -184,42 +192,21 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                 Board board;
                 coder.Decode(parentKey, board);
                 const int count = GenerateMoves(board, options, moves);
-                // Each child stored unless it is; false when the sweep is to end here.
-                const auto store = [&](const Board& child, const PackedKey& key) {
-                    std::uint32_t index = 0;
-                    if (!writer.Insert(key, HashOfPacked(key), current, index)) {
-                        return true;
-                    }
-                    // Chains may bring many children at once: the budget is told before the
-                    // store's room past the limit (slack) runs out.
-                    if (++unspent >= SPEND_EVERY + MAX_BOARD_MOVES && !budget.Spend(std::exchange(unspent, 0))) {
-                        halt();
-                        return false;
-                    }
-                    if (IsWon(child)) {
-                        // The won state is terminal: nothing past it is looked at.
-                        std::uint32_t none = NO_STATE;
-                        won.compare_exchange_strong(none, index);
-                        if (!toTheEnd) {
-                            halt();
-                            return false;
-                        }
-                        return true;
-                    }
-                    stack.push_back(index);
-                    return true;
+                // Every child's key first, and its slot in the index asked for, so that the
+                // slots the inserts then read in turn are on their way from memory together.
+                children.clear();
+                const auto add = [&](const Board& child, const PackedKey& key) {
+                    children.push_back(Child{key, HashOfPacked(key), IsWon(child)});
+                    store.Prefetch(children.back().hash);
                 };
-                bool going = true;
-                for (int i = 0; i < count && going; ++i) {
+                for (int i = 0; i < count; ++i) {
                     if (chained && chains::IsTakeBack(moves[i])) {
                         // The states a chain passes through are not stored: its ends are the
                         // take-back's children, as in the best-first search.
                         ForEachTakeBackChain(board, moves[i], options, [&](const Board& child, const BoardMove*, int) {
-                            if (going) {
-                                PackedKey key;
-                                coder.Encode(child, key);
-                                going = store(child, key);
-                            }
+                            PackedKey key;
+                            coder.Encode(child, key);
+                            add(child, key);
                         });
                         continue;
                     }
@@ -230,7 +217,33 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                     }
                     PackedKey key = parentKey;
                     coder.EncodeChild(board, child, moves[i], key);
-                    going = store(child, key);
+                    add(child, key);
+                }
+                bool going = true;
+                for (const Child& child : children) {
+                    std::uint32_t index = 0;
+                    if (!writer.Insert(child.key, child.hash, current, index)) {
+                        continue;
+                    }
+                    // Chains may bring many children at once: the budget is told before the
+                    // store's room past the limit (slack) runs out.
+                    if (++unspent >= SPEND_EVERY + MAX_BOARD_MOVES && !budget.Spend(std::exchange(unspent, 0))) {
+                        halt();
+                        going = false;
+                        break;
+                    }
+                    if (child.won) {
+                        // The won state is terminal: nothing past it is looked at.
+                        std::uint32_t none = NO_STATE;
+                        won.compare_exchange_strong(none, index);
+                        if (!toTheEnd) {
+                            halt();
+                            going = false;
+                            break;
+                        }
+                        continue;
+                    }
+                    stack.push_back(index);
                 }
                 if (!going) {
                     break;
