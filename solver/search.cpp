@@ -68,6 +68,7 @@
 // deals, at ten times the cost a state).
 #include "solver/search.h"
 
+#include "solver/children.h"
 #include "solver/measures.h"
 #include "solver/safe_cards.h"
 #include "solver/stubborn_set.h"
@@ -379,7 +380,6 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
         StubbornSet stubborn;
-        const bool chained = FollowsTakeBackChains(options);
         std::uint32_t current = 0;
         while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the
@@ -410,31 +410,12 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
             children_.clear();
             childKeys_.clear();
             childHashes_.clear();
-            auto keep = [&](const PackedKey& key) {
+            ForEachChild(board, parentKey, moves, count, options, coder_, [&](const Board& child, const PackedKey& key) {
+                children_.push_back(child);
                 childKeys_.push_back(key);
                 childHashes_.push_back(HashOfPacked(key));
                 store_.Prefetch(childHashes_.back());
-            };
-            for (int i = 0; i < count; ++i) {
-                if (chained && chains::IsTakeBack(moves[i])) {
-                    ForEachTakeBackChain(board, moves[i], options, [&](const Board& child, const BoardMove*, int) {
-                        children_.push_back(child);
-                        PackedKey key;
-                        coder_.Encode(child, key);
-                        keep(key);
-                    });
-                    continue;
-                }
-                children_.push_back(board);
-                Board& child = children_.back();
-                ApplyMove(child, moves[i]);
-                if (r.autoPlay) {
-                    PlaySafeCards(child, nullptr);
-                }
-                PackedKey key = parentKey;
-                coder_.EncodeChild(board, child, moves[i], key);
-                keep(key);
-            }
+            });
             // Chains may bring more children than one expansion's room.
             if (children_.size() > static_cast<std::size_t>(MAX_MOVES) && !holding.Hold(PeakBytes(children_.size()))) {
                 stopped = true;

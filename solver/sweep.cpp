@@ -8,9 +8,8 @@
 // make different on every run, changes only which win is found first.
 #include "solver/sweep.h"
 
-#include "solver/safe_cards.h"
+#include "solver/children.h"
 #include "solver/shared_store.h"
-#include "solver/take_back_chains.h"
 
 #include <algorithm>
 #include <atomic>
@@ -105,7 +104,6 @@ private:
 SolveResult SweepInParallel(const Position& from, const SolveOptions& options, unsigned threads,
                             Budget& budget) {
     SolveResult result;
-    const Reductions& r = options.reductions;
     SearchStart begin;
     if (!BeginSearch(from, options, budget, begin, result)) {
         return result;
@@ -153,7 +151,6 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         std::uint64_t expanded = 0;
         std::uint64_t spends = 0;
         BoardMove moves[MAX_BOARD_MOVES];
-        const bool chained = FollowsTakeBackChains(options);
         std::vector<Child> children;
         try {
             if (first) {
@@ -195,30 +192,10 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                 // Every child's key first, and its slot in the index asked for, so that the
                 // slots the inserts then read in turn are on their way from memory together.
                 children.clear();
-                const auto add = [&](const Board& child, const PackedKey& key) {
+                ForEachChild(board, parentKey, moves, count, options, coder, [&](const Board& child, const PackedKey& key) {
                     children.push_back(Child{key, HashOfPacked(key), IsWon(child)});
                     store.Prefetch(children.back().hash);
-                };
-                for (int i = 0; i < count; ++i) {
-                    if (chained && chains::IsTakeBack(moves[i])) {
-                        // The states a chain passes through are not stored: its ends are the
-                        // take-back's children, as in the best-first search.
-                        ForEachTakeBackChain(board, moves[i], options, [&](const Board& child, const BoardMove*, int) {
-                            PackedKey key;
-                            coder.Encode(child, key);
-                            add(child, key);
-                        });
-                        continue;
-                    }
-                    Board child = board;
-                    ApplyMove(child, moves[i]);
-                    if (r.autoPlay) {
-                        PlaySafeCards(child, nullptr);
-                    }
-                    PackedKey key = parentKey;
-                    coder.EncodeChild(board, child, moves[i], key);
-                    add(child, key);
-                }
+                });
                 bool going = true;
                 for (const Child& child : children) {
                     std::uint32_t index = 0;
