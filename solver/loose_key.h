@@ -2,6 +2,7 @@
 // whatever moves reached it, and back to the state.
 #pragma once
 
+#include "solver/bit_stream.h"
 #include "solver/loose_game.h"
 
 #include <algorithm>
@@ -17,42 +18,6 @@ constexpr int WORDS = 3;  // 192 bits; the widest key takes 176 (Encoder)
 
 struct Key {
     std::uint64_t words[WORDS];
-};
-
-// Bits written into a key, low bits first, a field running over two words where it must.
-class BitWriter {
-public:
-    explicit BitWriter(Key& key) : words_(key.words) { std::memset(words_, 0, sizeof(Key)); }
-    void Put(std::uint64_t value, int bits) {
-        const int word = at_ / 64, shift = at_ % 64;
-        words_[word] |= value << shift;
-        if (shift + bits > 64) {
-            words_[word + 1] |= value >> (64 - shift);
-        }
-        at_ += bits;
-    }
-
-private:
-    std::uint64_t* words_;
-    int at_ = 0;
-};
-
-class BitReader {
-public:
-    explicit BitReader(const Key& key) : words_(key.words) {}
-    int Get(int bits) {
-        const int word = at_ / 64, shift = at_ % 64;
-        std::uint64_t value = words_[word] >> shift;
-        if (shift + bits > 64) {
-            value |= words_[word + 1] << (64 - shift);
-        }
-        at_ += bits;
-        return static_cast<int>(value & ((std::uint64_t{1} << bits) - 1));
-    }
-
-private:
-    const std::uint64_t* words_;
-    int at_ = 0;
 };
 
 // Keys of one looser game's states. A card only ever moves onto a card one rank higher or
@@ -152,7 +117,8 @@ public:
                 std::swap(order[i], order[i - 1]);
             }
         }
-        BitWriter out(key);
+        std::memset(key.words, 0, sizeof key.words);
+        BitWriter out(key.words);
         for (int i = 0; i < g_.columns; ++i) {
             out.Put(codes[order[i]].bits, codes[order[i]].width);
         }
@@ -160,10 +126,10 @@ public:
     }
 
     void Decode(const Key& key, Loose& b) const {
-        BitReader in(key);
+        BitReader in(key.words);
         for (int i = 0; i < g_.columns; ++i) {
             Token* column = b.cards[i];
-            const int start = in.Get(START_BITS);
+            const auto start = static_cast<int>(in.Get(START_BITS));
             int length = 0;
             if (start == 0) {
                 b.lengths[i] = 0;
@@ -179,9 +145,9 @@ public:
                 length = start - bottomCode_[c] + 1;
                 std::memcpy(column, first_.cards[c], static_cast<std::size_t>(length));
             }
-            for (int run = in.Get(RUN_BITS); run > 0; --run, ++length) {
+            for (auto run = static_cast<int>(in.Get(RUN_BITS)); run > 0; --run, ++length) {
                 const int rank = RankOfToken(column[length - 1]) - 1;
-                const int suit = rank < g_.blindFrom ? in.Get(SUIT_BITS) : 0;
+                const int suit = rank < g_.blindFrom ? static_cast<int>(in.Get(SUIT_BITS)) : 0;
                 column[length] = static_cast<Token>(rank * SUIT_COUNT + suit);
             }
             b.lengths[i] = static_cast<std::uint8_t>(length);

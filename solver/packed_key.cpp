@@ -28,13 +28,15 @@ std::uint8_t UnderInColumn(const Board& board, int column, int slot) {
 
 }  // namespace
 
-std::uint64_t HashOfPacked(const PackedKey& key) {
+std::uint64_t HashOfWords(const std::uint64_t (&words)[PACKED_WORDS]) {
     std::uint64_t h = 0;
     for (int i = 0; i < PACKED_WORDS; ++i) {
-        h = Mix(h ^ key.words[i]) + static_cast<std::uint64_t>(i);
+        h = Mix(h ^ words[i]) + static_cast<std::uint64_t>(i);
     }
     return h;
 }
+
+std::uint64_t HashOfPacked(const PackedKey& key) { return HashOfWords(key.words); }
 
 void KeyCoder::Init(const Board& root) {
     shape_ = root;
@@ -57,6 +59,17 @@ void KeyCoder::Init(const Board& root) {
     for (Card c = 0; c < DECK_SIZE; ++c) {
         for (int code = 0; code < 16; ++code) {
             unders_[c][code] = code < suitCode_ + SUIT_COUNT ? Under(c, code) : ON_FOUNDATION;
+        }
+    }
+    for (Card c = 0; c < DECK_SIZE; ++c) {
+        // Code() gives CODE_SAME for what lay under the card at the start, and no card is
+        // one rank above a king.
+        const int codes = RankOf(c) + 1 < RANK_COUNT ? suitCode_ + SUIT_COUNT : suitCode_;
+        codesHeld_[c] = 0;
+        for (int code = 0; code < codes; ++code) {
+            if (code == CODE_SAME || Under(c, code) != rootUnder_[c]) {
+                codesHeld_[c] = static_cast<std::uint16_t>(codesHeld_[c] | 1u << code);
+            }
         }
     }
     const int fields = root.samePlaces ? DECK_SIZE : FIELDS;

@@ -33,15 +33,31 @@ public:
     // keeps packed keys alone.
     void Decode(const PackedKey& key, Board& board) const;
 
+    // The layout of the fields, for NarrowCoder: bits a field (3 with interchangeable
+    // columns), fields a key (a card each, then a place each unless places are ignored), and
+    // which values a card's field can ever hold: never the value of where it lay at the
+    // start (which the field gives as 0), and a king's never a card's.
+    int Width() const { return width_; }
+    int Fields() const { return shape_.samePlaces ? DECK_SIZE : DECK_SIZE + SUIT_COUNT; }
+    int Field(const PackedKey& key, int field) const {
+        return static_cast<int>(key.words[fieldWord_[field]] >> fieldShift_[field] & ((1u << width_) - 1));
+    }
+    void SetField(PackedKey& key, int field, int code) const;
+    // SetField on a field still 0.
+    void OrField(PackedKey& key, int field, int code) const {
+        key.words[fieldWord_[field]] |= std::uint64_t(code) << fieldShift_[field];
+    }
+    bool CanHold(Card card, int code) const { return (codesHeld_[card] >> code & 1) != 0; }
+
 private:
     int Code(Card card, std::uint8_t under) const;
-    void SetField(PackedKey& key, int field, int code) const;
     void SetPlaces(const Board& board, PackedKey& key) const;
     std::uint8_t Under(Card card, int code) const;
 
     Board shape_;                      // the root: counts and symmetries
     std::uint8_t rootUnder_[DECK_SIZE];  // what lay under each card at the start
     std::uint8_t upCode_[DECK_SIZE];     // the field of a card on its foundation
+    std::uint16_t codesHeld_[DECK_SIZE];  // a bit for each value the field can hold
     std::uint8_t unders_[DECK_SIZE][16];  // what each field value of a card says lies under it
     std::uint8_t fieldWord_[DECK_SIZE + SUIT_COUNT];
     std::uint8_t fieldShift_[DECK_SIZE + SUIT_COUNT];
@@ -52,3 +68,5 @@ private:
 };
 
 std::uint64_t HashOfPacked(const PackedKey& key);
+// The same mixing over any key of as many words.
+std::uint64_t HashOfWords(const std::uint64_t (&words)[PACKED_WORDS]);

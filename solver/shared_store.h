@@ -1,8 +1,10 @@
 // The states of a search that several threads run at once: each stored once, with the state
 // it was reached from, in blocks that never move, found again by an index cut in parts that
-// each have a lock of their own.
+// each have a lock of their own. The sweep keeps the most states of any search, so the store
+// is made small: narrow keys (17 bytes) and index slots of 5 bytes.
 #pragma once
 
+#include "solver/narrow_key.h"
 #include "solver/packed_key.h"
 #include "solver/state_store.h"
 
@@ -15,11 +17,22 @@
 
 class SharedStateStore {
 public:
-    // For keys of keyBytes bytes; at most maxStates states (StateStore::MAX_STATES at most).
-    SharedStateStore(int keyBytes, std::uint64_t maxStates);
+    // A slot keeps a state's number + 1 in 31 bits.
+    static constexpr std::uint64_t MAX_STATES = (std::uint64_t{1} << 31) - 1;
+
+    // For the keys of one coder; at most maxStates states (MAX_STATES at most).
+    SharedStateStore(const KeyCoder& coder, std::uint64_t maxStates);
     ~SharedStateStore();
     SharedStateStore(const SharedStateStore&) = delete;
     SharedStateStore& operator=(const SharedStateStore&) = delete;
+
+    // A key in the form the store keeps, and its hash: made before the Insert, so that its
+    // slot may be asked for first.
+    struct Prepared {
+        NarrowKey key;
+        std::uint64_t hash;
+    };
+    void Prepare(const PackedKey& key, Prepared& prepared) const;
 
     // Numbers for the states one thread stores, taken from the store a few at a time so
     // that the threads seldom meet on one counter. One a thread.
@@ -28,7 +41,7 @@ public:
         explicit Writer(SharedStateStore& store) : store_(store) {}
         // Stores the state unless one with the same key is stored: true when it was new.
         // Throws std::bad_alloc when memory, or the store's room, runs out.
-        bool Insert(const PackedKey& key, std::uint64_t hash, std::uint32_t parent, std::uint32_t& state);
+        bool Insert(const Prepared& key, std::uint32_t parent, std::uint32_t& state);
 
     private:
         friend class SharedStateStore;
@@ -37,10 +50,10 @@ public:
         std::uint32_t end_ = 0;
     };
 
-    // Asks for the index slot where a state of this hash would be looked for, ahead of its
-    // Insert: a hint to the processor, read without the part's lock (a part that grows
-    // meanwhile makes it a wasted hint, never a wrong answer).
-    void Prefetch(std::uint64_t hash) const;
+    // Asks for the index slot where the state would be looked for, ahead of its Insert: a
+    // hint to the processor, read without the part's lock (a part that grows meanwhile makes
+    // it a wasted hint, never a wrong answer).
+    void Prefetch(const Prepared& key) const;
 
     // Of a state this thread stored, or was handed by the thread that stored it.
     std::uint32_t Parent(std::uint32_t state) const;
@@ -55,28 +68,39 @@ public:
 private:
     static constexpr int BLOCK_BITS = 14;
     static constexpr std::uint32_t BLOCK_STATES = std::uint32_t{1} << BLOCK_BITS;
-    // More parts than the single-threaded store has, so that threads seldom wait on a lock.
-    static constexpr int PART_BITS = 8;
+    // Many more parts than the single-threaded store has, so that threads seldom wait on a
+    // lock, and least of all on a part that grows: growing reads every record of the part.
+    static constexpr int PART_BITS = 12;
     // Numbers a Writer takes at once.
     static constexpr std::uint32_t NUMBERS = 64;
 
     // A cache line each, so that threads on neighbouring parts do not slow each other.
     struct alignas(64) Part {
         std::mutex lock;
-        std::vector<std::uint64_t> slots;  // as StateStore's index: hash above number + 1
+        // SLOT_BYTES a slot: 0 when empty, else a state's number + 1 in the low 31 bits and 9
+        // bits of its hash above, which spare reading the key of most other states met on
+        // the way. Read 8 bytes at a time, so a few bytes of padding follow the last slot.
+        std::vector<std::uint8_t> slots;
+        std::size_t size = 0;  // slots
         std::uint32_t count = 0;
-        // The slots' place and size as last set under the lock, for Prefetch alone.
-        std::atomic<const std::uint64_t*> hint{nullptr};
-        std::atomic<std::size_t> hintSize{0};
+    };
+    // A part's slots' place and size as last set under its lock, for Prefetch alone: apart
+    // from the parts, whose lines the locks keep moving between processors, so that reading
+    // them seldom waits.
+    struct Hint {
+        std::atomic<const std::uint8_t*> slots{nullptr};
+        std::atomic<std::size_t> size{0};
     };
 
     std::uint8_t* Record(std::uint32_t state) const;
     std::uint8_t* BlockFor(std::uint32_t state);
-    static std::size_t Slot(std::uint64_t high, std::size_t size);
-    void Grow(Part& part);
-    static void SetHint(Part& part);
-    bool SameKey(const std::uint8_t* stored, const PackedKey& key) const;
+    static std::size_t Slot(std::uint64_t hash, std::size_t size);
+    std::uint64_t HashOfState(std::uint32_t state) const;
+    void Grow(std::size_t part);
+    void SetHint(std::size_t part);
+    bool SameKey(const std::uint8_t* stored, const NarrowKey& key) const;
 
+    NarrowCoder narrow_;
     const int keyBytes_;
     const int stride_;
     const std::uint64_t maxStates_;
@@ -84,6 +108,8 @@ private:
     std::unique_ptr<std::atomic<std::uint8_t*>[]> blocks_;
     std::atomic<std::size_t> blockCount_{0};
     std::unique_ptr<Part[]> parts_;
+    std::unique_ptr<Hint[]> hints_;
     std::atomic<std::size_t> indexSlots_{0};
     std::atomic<std::size_t> largestPart_{0};
+    std::atomic<std::size_t> trimAt_{0};  // the index's slots at which the heap is next trimmed
 };

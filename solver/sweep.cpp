@@ -32,8 +32,7 @@ constexpr std::uint64_t SPEND_EVERY = 256;
 
 // A child of the state being expanded, before it is stored.
 struct Child {
-    PackedKey key;
-    std::uint64_t hash;
+    SharedStateStore::Prepared key;
     bool won;
 };
 
@@ -120,7 +119,7 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
     // that a limit reached is the state limit, never the store's room.
     const std::uint64_t left = budget.StatesLeft();
     const std::uint64_t slack = std::uint64_t{threads} * (SPEND_EVERY + MAX_BOARD_MOVES + 64);
-    SharedStateStore store(coder.Bytes(), left > StateStore::MAX_STATES ? left : left + slack);
+    SharedStateStore store(coder, left > SharedStateStore::MAX_STATES ? left : left + slack);
     std::atomic<std::uint32_t> won{NO_STATE};
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfMemory{false};
@@ -156,8 +155,10 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
             if (first) {
                 PackedKey key;
                 coder.Encode(root, key);
+                SharedStateStore::Prepared prepared;
+                store.Prepare(key, prepared);
                 std::uint32_t index = 0;
-                writer.Insert(key, HashOfPacked(key), NO_STATE, index);
+                writer.Insert(prepared, NO_STATE, index);
                 stack.push_back(index);
                 unspent = 1;
             }
@@ -193,13 +194,15 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
                 // slots the inserts then read in turn are on their way from memory together.
                 children.clear();
                 ForEachChild(board, parentKey, moves, count, options, coder, [&](const Board& child, const PackedKey& key) {
-                    children.push_back(Child{key, HashOfPacked(key), IsWon(child)});
-                    store.Prefetch(children.back().hash);
+                    children.emplace_back();
+                    store.Prepare(key, children.back().key);
+                    children.back().won = IsWon(child);
+                    store.Prefetch(children.back().key);
                 });
                 bool going = true;
                 for (const Child& child : children) {
                     std::uint32_t index = 0;
-                    if (!writer.Insert(child.key, child.hash, current, index)) {
+                    if (!writer.Insert(child.key, current, index)) {
                         continue;
                     }
                     // Chains may bring many children at once: the budget is told before the

@@ -13,4 +13,4 @@ cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" --target solver_tests tollva
 # The first report fails the run.
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
-"$build/tests/solver/solver_tests" --gtest_filter='Sweep.*:Portfolio.*:Shards.*:Command.Table*'
+"$build/tests/solver/solver_tests" --gtest_filter='SharedStateStore.*:Sweep.*:Portfolio.*:Shards.*:Command.Table*'

@@ -1,10 +1,12 @@
 // The packed keys the search stores: exact both ways, and kept up to date move by move.
+#include "solver/narrow_key.h"
 #include "solver/packed_key.h"
 #include "solver/safe_cards.h"
 #include "solver/sources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -72,6 +74,9 @@ TEST_P(PackedKeysOnWalks, FollowEveryMoveAndDecodeToTheSameState) {
         KeyCoder coder;
         coder.Init(board);
         EXPECT_EQ(coder.Bytes(), (c.sameColumns ? 20 : 26) + (c.samePlaces ? 0 : 2));
+        NarrowCoder narrow;
+        narrow.Init(coder);
+        EXPECT_EQ(narrow.Bytes(), c.sameColumns ? (c.samePlaces ? 18 : 19) : coder.Bytes());
         PackedKey key;
         coder.Encode(board, key);
         for (int step = 0; step < 300; ++step) {
@@ -90,6 +95,17 @@ TEST_P(PackedKeysOnWalks, FollowEveryMoveAndDecodeToTheSameState) {
             coder.Encode(child, fresh);
             ASSERT_EQ(std::vector<std::uint64_t>(key.words, key.words + PACKED_WORDS),
                       std::vector<std::uint64_t>(fresh.words, fresh.words + PACKED_WORDS))
+                << "deal " << deal << ", step " << step;
+            // Narrowed and widened again: the same key, and nothing past the narrow bytes.
+            NarrowKey narrowed;
+            narrow.Narrow(key, narrowed);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(narrowed.words);
+            ASSERT_TRUE(std::all_of(bytes + narrow.Bytes(), bytes + sizeof narrowed.words, [](unsigned char b) { return b == 0; }))
+                << "deal " << deal << ", step " << step;
+            PackedKey widened;
+            narrow.Widen(narrowed, widened);
+            ASSERT_EQ(std::vector<std::uint64_t>(widened.words, widened.words + PACKED_WORDS),
+                      std::vector<std::uint64_t>(key.words, key.words + PACKED_WORDS))
                 << "deal " << deal << ", step " << step;
             Board decoded;
             coder.Decode(key, decoded);
