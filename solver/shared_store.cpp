@@ -84,10 +84,11 @@ NarrowCoder NarrowFor(const KeyCoder& coder) {
 
 }  // namespace
 
-SharedStateStore::SharedStateStore(const KeyCoder& coder, std::uint64_t maxStates)
+SharedStateStore::SharedStateStore(const KeyCoder& coder, std::uint64_t maxStates, bool withByte)
     : narrow_(NarrowFor(coder)),
       keyBytes_(narrow_.Bytes()),
-      stride_(4 + keyBytes_),
+      withByte_(withByte),
+      stride_(4 + keyBytes_ + (withByte ? 1 : 0)),
       maxStates_(std::min<std::uint64_t>(maxStates, MAX_STATES)) {
     const std::size_t blocks = static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS);
     blocks_ = std::make_unique<std::atomic<std::uint8_t*>[]>(std::max<std::size_t>(blocks, 1));
@@ -122,8 +123,58 @@ std::uint64_t SharedStateStore::Size() const {
 }
 
 std::size_t SharedStateStore::Bytes() const {
+    // The parts, their hints and the blocks' table too: a search may keep many stores.
+    const std::size_t fixed = PARTS * (sizeof(Part) + sizeof(Hint) + SLOT_PADDING) +
+                              static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS) *
+                                  sizeof(std::atomic<std::uint8_t*>);
     return blockCount_.load(std::memory_order_relaxed) * BLOCK_STATES * static_cast<std::size_t>(stride_) +
-           indexSlots_.load(std::memory_order_relaxed) * SLOT_BYTES + (std::size_t{SLOT_PADDING} << PART_BITS);
+           indexSlots_.load(std::memory_order_relaxed) * SLOT_BYTES + fixed;
+}
+
+void SharedStateStore::Clear() {
+    const std::size_t blocks = static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS);
+    const std::size_t used = std::min<std::size_t>(blocks, static_cast<std::size_t>((Numbers() + BLOCK_STATES - 1) >> BLOCK_BITS));
+    for (std::size_t b = 0; b < used; ++b) {
+        delete[] blocks_[b].exchange(nullptr, std::memory_order_relaxed);
+    }
+    for (std::size_t p = 0; p < PARTS; ++p) {
+        std::vector<std::uint8_t>().swap(parts_[p].slots);
+        parts_[p].size = 0;
+        parts_[p].count = 0;
+        SetHint(p);
+    }
+    blockCount_ = 0;
+    numbers_ = 0;
+    indexSlots_ = 0;
+    largestPart_ = 0;
+    trimAt_ = FIRST_PART_SLOTS << (PART_BITS + 2);
+}
+
+std::uint64_t SharedStateStore::Numbers() const {
+    return std::min(numbers_.load(std::memory_order_relaxed), maxStates_);
+}
+
+std::uint32_t SharedStateStore::StateOfSlot(const std::uint8_t* slots, std::size_t at) {
+    const std::uint64_t entry = SlotAt(slots, at);
+    return entry == 0 ? NO_STATE : StateOf(entry);
+}
+
+bool SharedStateStore::HoldsWhileStill(const Prepared& key) const {
+    const Part& part = parts_[static_cast<std::size_t>(key.hash >> (64 - PART_BITS))];
+    const std::size_t size = part.size;
+    if (size == 0) {
+        return false;
+    }
+    const std::uint64_t tag = key.hash & TAG_MASK;
+    for (std::size_t at = Slot(key.hash, size);; at = at + 1 == size ? 0 : at + 1) {
+        const std::uint64_t entry = SlotAt(part.slots.data(), at);
+        if (entry == 0) {
+            return false;
+        }
+        if (entry >> NUMBER_BITS == tag && SameKey(Record(StateOf(entry)) + 4, key.key)) {
+            return true;
+        }
+    }
 }
 
 std::size_t SharedStateStore::PeakBytes(std::size_t more) const {
@@ -141,8 +192,9 @@ std::uint8_t* SharedStateStore::BlockFor(std::uint32_t state) {
     std::atomic<std::uint8_t*>& slot = blocks_[state >> BLOCK_BITS];
     std::uint8_t* block = slot.load(std::memory_order_acquire);
     if (block == nullptr) {
-        // Two threads may make the block at once: one keeps its own, the other's goes.
-        auto* made = new std::uint8_t[BLOCK_STATES * static_cast<std::size_t>(stride_)];
+        // Two threads may make the block at once: one keeps its own, the other's goes. Zeros,
+        // so that a number no writer used reads as a record of zeros.
+        auto* made = new std::uint8_t[BLOCK_STATES * static_cast<std::size_t>(stride_)]();
         if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) {
             block = made;
             blockCount_.fetch_add(1, std::memory_order_relaxed);
@@ -157,6 +209,19 @@ std::uint32_t SharedStateStore::Parent(std::uint32_t state) const {
     std::uint32_t parent;
     std::memcpy(&parent, Record(state), 4);
     return parent;
+}
+
+void SharedStateStore::ReadRecord(const std::uint8_t* record, Prepared& key, std::uint32_t& parent,
+                                  std::uint8_t& byte) const {
+    std::memcpy(&parent, record, 4);
+    std::memset(&key.key, 0, sizeof key.key);
+    CopyKey(key.key.words, record + 4, keyBytes_);
+    key.hash = HashOfNarrow(key.key);
+    byte = withByte_ ? record[4 + keyBytes_] : 0;
+}
+
+std::uint8_t SharedStateStore::Byte(std::uint32_t state) const {
+    return withByte_ ? Record(state)[4 + keyBytes_] : 0;
 }
 
 void SharedStateStore::Key(std::uint32_t state, PackedKey& key) const {
@@ -239,7 +304,8 @@ void SharedStateStore::Prefetch(const Prepared& key) const {
     }
 }
 
-bool SharedStateStore::Writer::Insert(const Prepared& key, std::uint32_t parent, std::uint32_t& state) {
+bool SharedStateStore::Writer::Insert(const Prepared& key, std::uint32_t parent, std::uint8_t byte,
+                                      std::uint32_t& state) {
     SharedStateStore& s = store_;
     const auto p = static_cast<std::size_t>(key.hash >> (64 - PART_BITS));
     Part& part = s.parts_[p];
@@ -268,6 +334,9 @@ bool SharedStateStore::Writer::Insert(const Prepared& key, std::uint32_t parent,
     std::uint8_t* record = s.BlockFor(state);
     std::memcpy(record, &parent, 4);
     CopyKey(record + 4, key.key.words, s.keyBytes_);
+    if (s.withByte_) {
+        record[4 + s.keyBytes_] = byte;
+    }
     SetSlot(part.slots.data(), at, EntryOf(state, key.hash));
     ++part.count;
     return true;

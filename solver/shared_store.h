@@ -20,8 +20,12 @@ public:
     // A slot keeps a state's number + 1 in 31 bits.
     static constexpr std::uint64_t MAX_STATES = (std::uint64_t{1} << 31) - 1;
 
-    // For the keys of one coder; at most maxStates states (MAX_STATES at most).
-    SharedStateStore(const KeyCoder& coder, std::uint64_t maxStates);
+    // The parts of the index, which ForEachStateInParts walks.
+    static constexpr std::size_t PARTS = std::size_t{1} << 12;
+
+    // For the keys of one coder; at most maxStates states (MAX_STATES at most). A record may
+    // carry a byte beside its parent (withByte), for a search that keeps how it was reached.
+    SharedStateStore(const KeyCoder& coder, std::uint64_t maxStates, bool withByte = false);
     ~SharedStateStore();
     SharedStateStore(const SharedStateStore&) = delete;
     SharedStateStore& operator=(const SharedStateStore&) = delete;
@@ -41,7 +45,11 @@ public:
         explicit Writer(SharedStateStore& store) : store_(store) {}
         // Stores the state unless one with the same key is stored: true when it was new.
         // Throws std::bad_alloc when memory, or the store's room, runs out.
-        bool Insert(const Prepared& key, std::uint32_t parent, std::uint32_t& state);
+        bool Insert(const Prepared& key, std::uint32_t parent, std::uint32_t& state) {
+            return Insert(key, parent, 0, state);
+        }
+        // And the record's byte, in a store made withByte.
+        bool Insert(const Prepared& key, std::uint32_t parent, std::uint8_t byte, std::uint32_t& state);
 
     private:
         friend class SharedStateStore;
@@ -55,8 +63,30 @@ public:
     // it a wasted hint, never a wrong answer).
     void Prefetch(const Prepared& key) const;
 
+    // Empties the store for another walk, keeping its parts: only while no thread uses it.
+    void Clear();
+
+    // A record as it lies in the store (its parent, key and byte), to set it aside and store
+    // it again later in a store of the same coder: RecordBytes() bytes.
+    int RecordBytes() const { return stride_; }
+    const std::uint8_t* RecordOf(std::uint32_t state) const { return Record(state); }
+    // The key, parent and byte of such a record.
+    void ReadRecord(const std::uint8_t* record, Prepared& key, std::uint32_t& parent, std::uint8_t& byte) const;
+
+    // Whether a state with the key is stored: only while no thread stores (it takes no lock).
+    bool HoldsWhileStill(const Prepared& key) const;
+    // fn(state) for each state the parts [first, last) of the index hold: only while no thread
+    // stores. Each state is in one part.
+    template <class Fn>
+    void ForEachStateInParts(std::size_t first, std::size_t last, Fn&& fn) const;
+
     // Of a state this thread stored, or was handed by the thread that stored it.
     std::uint32_t Parent(std::uint32_t state) const;
+    // The record's byte (0 in a store made without).
+    std::uint8_t Byte(std::uint32_t state) const;
+    // The numbers handed to writers: every state's is below. A number no writer used is a
+    // record of zeros, its parent 0 and its byte 0.
+    std::uint64_t Numbers() const;
     void Key(std::uint32_t state, PackedKey& key) const;
     // The states stored: exact once the threads that store are done.
     std::uint64_t Size() const;
@@ -71,6 +101,7 @@ private:
     // Many more parts than the single-threaded store has, so that threads seldom wait on a
     // lock, and least of all on a part that grows: growing reads every record of the part.
     static constexpr int PART_BITS = 12;
+    static_assert(PARTS == std::size_t{1} << PART_BITS);
     // Numbers a Writer takes at once.
     static constexpr std::uint32_t NUMBERS = 64;
 
@@ -100,8 +131,11 @@ private:
     void SetHint(std::size_t part);
     bool SameKey(const std::uint8_t* stored, const NarrowKey& key) const;
 
+    static std::uint32_t StateOfSlot(const std::uint8_t* slots, std::size_t at);
+
     NarrowCoder narrow_;
     const int keyBytes_;
+    const bool withByte_;
     const int stride_;
     const std::uint64_t maxStates_;
     std::atomic<std::uint64_t> numbers_{0};  // numbers handed to writers
@@ -113,3 +147,16 @@ private:
     std::atomic<std::size_t> largestPart_{0};
     std::atomic<std::size_t> trimAt_{0};  // the index's slots at which the heap is next trimmed
 };
+
+template <class Fn>
+void SharedStateStore::ForEachStateInParts(std::size_t first, std::size_t last, Fn&& fn) const {
+    for (std::size_t p = first; p < last && p < PARTS; ++p) {
+        const Part& part = parts_[p];
+        for (std::size_t at = 0; at < part.size; ++at) {
+            const std::uint32_t state = StateOfSlot(part.slots.data(), at);
+            if (state != NO_STATE) {
+                fn(state);
+            }
+        }
+    }
+}
