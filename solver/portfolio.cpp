@@ -3,6 +3,7 @@
 #include "solver/portfolio.h"
 
 #include "solver/depth_first.h"
+#include "solver/layered_sweep.h"
 #include "solver/staged_solve.h"
 #include "solver/sweep.h"
 #include "solver/win_finder.h"
@@ -156,7 +157,8 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
                            unsigned threads, Budget& budget) {
     if (options.sweepAlone) {
-        return SweepInParallel(from, options, threads, budget);
+        return options.byLayers ? SweepByLayers(from, options, threads, budget)
+                                : SweepInParallel(from, options, threads, budget);
     }
     if (threads <= 1) {
         return SolveInStages(solver, from, options, budget);

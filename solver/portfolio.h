@@ -10,25 +10,25 @@
 #include <functional>
 #include <vector>
 
-// With options.sweepAlone, the sweep alone on the threads, with the whole budget. Else with one
-// thread, the stages one after the other (staged_solve.h). With more, the stages'
-// short look first, on the caller's thread (it decides most deals in a few milliseconds);
-// then, side by side: the best-first search (which alone, with the exact depth-first search,
-// the looser games and the sweep, proves a loss), a depth-first search, the looser games of
-// relaxation.h (unless the options leave them out), the win finder's beam, and depth-first
-// searches in other orders, as many as there are threads, and from SWEEP_FROM threads on the
-// sweep on the threads left. Each spends from one budget under the caller's:
-// the states of all of them count against the one state limit, and their bytes against the
-// one memory limit, so the limits hold for the deal whatever the threads. The first of them
-// to decide halts that budget (Stop::DONE), which ends the others at their next check. A win
-// from any of them is a win, and a loss is only ever proved by an exhaustive one, so a
-// verdict is the one any number of threads gives; under a limit more threads may decide where
-// fewer give up, and the line may differ from run to run. states is what they spent; bytes
-// what they held at their largest, added up; limit, when undecided, the limit reached.
-// The solver is the best-first search's (the caller keeps its memory between deals).
-// Under a state limit each search has a part of the states of its own, so whether the deal
-// is decided does not hang on which thread ran fastest: it is decided when one of the
-// searches alone, within its part, would decide it (with the memory limit not reached).
+// With options.sweepAlone, the sweep alone on the threads, with the whole budget (by layers
+// with options.byLayers). Else with one thread, the stages one after the other
+// (staged_solve.h). With more, the stages' short look first, on the caller's thread (it decides
+// most deals in a few milliseconds); then, side by side: the best-first search (which alone,
+// with the exact depth-first search, the looser games and the sweep, proves a loss), a
+// depth-first search, the looser games of relaxation.h (unless the options leave them out), the
+// win finder's beam, and depth-first searches in other orders, as many as there are threads,
+// and from SWEEP_FROM threads on the sweep on the threads left. Each spends from one budget
+// under the caller's: the states of all of them count against the one state limit, and their
+// bytes against the one memory limit, so the limits hold for the deal whatever the threads. The
+// first of them to decide halts that budget (Stop::DONE), which ends the others at their next
+// check. A win from any of them is a win, and a loss is only ever proved by an exhaustive one,
+// so a verdict is the one any number of threads gives; under a limit more threads may decide
+// where fewer give up, and the line may differ from run to run. states is what they spent;
+// bytes what they held at their largest, added up; limit, when undecided, the limit reached.
+// The solver is the best-first search's (the caller keeps its memory between deals). Under a
+// state limit each search has a part of the states of its own, so whether the deal is decided
+// does not hang on which thread ran fastest: it is decided when one of the searches alone,
+// within its part, would decide it (with the memory limit not reached).
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
                            unsigned threads, Budget& budget);
 // The same within the options' own limits.

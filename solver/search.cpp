@@ -248,6 +248,7 @@ bool BeginSearch(const Position& from, const SolveOptions& options, Budget& budg
         result.line = begin.rootLine;
         return false;
     }
+    begin.coder.Init(begin.root);
     return true;
 }
 
@@ -364,7 +365,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
     const Board& start = begin.start;
     const Board& root = begin.root;
     const std::vector<BoardMove>& rootLine = begin.rootLine;
-    coder_.Init(root);
+    coder_ = begin.coder;
 
     std::uint32_t won = NO_STATE;
     bool stopped = false;

@@ -58,6 +58,10 @@ struct SolveOptions {
     // limit decides only when the whole space fits. For later passes over deals that look
     // lost; off, a solve is the one every earlier pass made.
     bool sweepAlone = false;
+    // With sweepAlone, the sweep by layers (layered_sweep.h): it holds a layer's last three
+    // levels and what waits for the layers ahead instead of every state, and keeps how each
+    // state was reached on disk. For passes over deals whose spaces outgrow memory.
+    bool byLayers = false;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;
@@ -89,11 +93,13 @@ struct SolveResult {
 };
 
 // Where a search over packed keys begins: the position on the options' board (start), and
-// that with the safe cards up (root) by the moves of rootLine.
+// that with the safe cards up (root) by the moves of rootLine; coder packs the keys of states
+// reached from root.
 struct SearchStart {
     Board start;
     Board root;
     std::vector<BoardMove> rootLine;
+    KeyCoder coder;
 };
 // False, with the answer in result, when no search is needed or allowed: a card in play is
 // missing (not winnable), the budget has stopped (undecided), or the safe cards alone win.

@@ -100,6 +100,12 @@ private:
 
 }  // namespace
 
+std::uint64_t SweepRoom(const Budget& budget, unsigned threads) {
+    const std::uint64_t left = budget.StatesLeft();
+    const std::uint64_t slack = std::uint64_t{threads} * (SPEND_EVERY + MAX_BOARD_MOVES + 64);
+    return left > SharedStateStore::MAX_STATES ? left : left + slack;
+}
+
 SolveResult SweepInParallel(const Position& from, const SolveOptions& options, unsigned threads,
                             Budget& budget) {
     SolveResult result;
@@ -108,18 +114,13 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         return result;
     }
     const Board& root = begin.root;
-    KeyCoder coder;
-    coder.Init(root);
+    const KeyCoder& coder = begin.coder;
     threads = std::max(threads, 1u);
 
     // Under a state limit the sweep decides only by walking its whole space, so that whether
     // it decides does not hang on how the threads ran: a win it meets is kept until then.
     const bool toTheEnd = budget.Limited();
-    // Room past the limit for what the threads store before they next tell the budget, so
-    // that a limit reached is the state limit, never the store's room.
-    const std::uint64_t left = budget.StatesLeft();
-    const std::uint64_t slack = std::uint64_t{threads} * (SPEND_EVERY + MAX_BOARD_MOVES + 64);
-    SharedStateStore store(coder, left > SharedStateStore::MAX_STATES ? left : left + slack);
+    SharedStateStore store(coder, SweepRoom(budget, threads));
     std::atomic<std::uint32_t> won{NO_STATE};
     std::atomic<bool> stop{false};
     std::atomic<bool> outOfMemory{false};

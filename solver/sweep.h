@@ -20,3 +20,9 @@
 // on how the threads ran.
 SolveResult SweepInParallel(const Position& from, const SolveOptions& options, unsigned threads,
                             Budget& budget);
+
+// The states a sweep's store makes room for: what the budget leaves, and past a state limit
+// what the threads may store before they next tell the budget (each tells it every 256, and
+// an expansion adds at most MAX_BOARD_MOVES), so that a limit reached is the state limit,
+// never the store's room.
+std::uint64_t SweepRoom(const Budget& budget, unsigned threads);

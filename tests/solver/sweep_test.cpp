@@ -1,5 +1,6 @@
-// The sweep against the best-first search: the same verdicts, and for a loss the very same
-// states, on any number of threads; its limits; and its place in the portfolio.
+// The sweeps against the best-first search: the same verdicts, and for a loss the very same
+// states, on any number of threads; their limits; and the sweep's place in the portfolio.
+#include "solver/layered_sweep.h"
 #include "solver/portfolio.h"
 #include "solver/sources.h"
 #include "solver/sweep.h"
@@ -7,19 +8,46 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
-SolveResult Sweep(const Position& from, const SolveOptions& options, unsigned threads) {
+using SweepFunction = SolveResult (*)(const Position&, const SolveOptions&, unsigned, Budget&);
+
+SolveResult Sweep(const Position& from, const SolveOptions& options, unsigned threads,
+                  SweepFunction sweep = SweepInParallel) {
     Budget budget(LimitsOf(options));
-    return SweepInParallel(from, options, threads, budget);
+    return sweep(from, options, threads, budget);
 }
 
-TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
+SolveResult ByLayers(const Position& from, const SolveOptions& options, unsigned threads, Budget& budget) {
+    return SweepByLayers(from, options, threads, budget);
+}
+
+// Every layer ahead set aside on disk after every level, and read back at its turn.
+SolveResult ByLayersSpilling(const Position& from, const SolveOptions& options, unsigned threads, Budget& budget) {
+    return SweepByLayers(from, options, threads, budget, 0);
+}
+
+// The sweep and the sweep by layers, which hold to the same limits and the same counts.
+struct Sweeper {
+    const char* name;
+    SweepFunction sweep;
+    bool chains;    // follows take-back chains as the best-first search does
+    bool holdsAll;  // holds every state at once
+};
+const Sweeper SWEEPERS[] = {{"sweep", SweepInParallel, true, true},
+                            {"sweep by layers", ByLayers, false, false},
+                            {"sweep by layers, spilling", ByLayersSpilling, false, false}};
+
+// The sweepers' verdicts, lines and states against the best-first search's on small games.
+void AgreeWithTheBestFirstSearchOnSmallGames(const std::vector<Sweeper>& sweepers) {
     // Small games, reduced with and without take-back, and plain without it (plain with
     // take-back, a space of millions where the best-first search wins in a few dozen states,
     // is the depth-first sweep's worst case, and too slow here). The best-first search's
     // first look exhausts a small lost game alone, so its states are the whole space; with
-    // take-back it first exhausts the space without, then the one with.
+    // take-back it first exhausts the space without, then the one with. The sweep by layers
+    // stores the positions inside chains, so it is held to the search that does.
     struct Sample {
         unsigned seed;
         int positions;
@@ -51,23 +79,34 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
                     const SolveResult best = solver.Solve(start, options);
                     ASSERT_NE(best.verdict, Verdict::UNDECIDED);
                     (best.verdict == Verdict::WINNABLE ? won : lost) += 1;
-                    for (unsigned threads : {1u, 3u, 8u}) {
-                        const std::string what = "sample " + std::to_string(s.seed) + " position " +
-                                                 std::to_string(i) + (reduced ? ", reduced" : ", plain") +
-                                                 (movable ? ", take-back" : "") + (chains ? " in chains" : "") +
-                                                 ", " + std::to_string(threads) + " threads";
-                        const SolveResult r = Sweep(start, options, threads);
-                        EXPECT_EQ(r.verdict, best.verdict) << what;
-                        if (r.verdict == Verdict::WINNABLE) {
-                            EXPECT_TRUE(LineWins(start, r, movable, s.ranks)) << what;
-                        } else if (r.verdict == Verdict::NOT_WINNABLE) {
-                            std::uint64_t states = r.states;
-                            if (movable) {
-                                SolveOptions without = options;
-                                without.movable = false;
-                                states += Sweep(start, without, threads).states;
+                    for (const Sweeper& sweeper : sweepers) {
+                        // By layers a small game makes a store for each layer it meets: a
+                        // third of the positions, on fewer threads, keep the suite's time.
+                        if ((chains && !sweeper.chains) || (!sweeper.holdsAll && i % 3 != 0)) {
+                            continue;
+                        }
+                        for (unsigned threads : {1u, 3u, 8u}) {
+                            if (!sweeper.holdsAll && threads == 8) {
+                                continue;
                             }
-                            EXPECT_EQ(states, best.states) << what;
+                            const std::string what = std::string(sweeper.name) + ", sample " + std::to_string(s.seed) +
+                                                     " position " + std::to_string(i) +
+                                                     (reduced ? ", reduced" : ", plain") + (movable ? ", take-back" : "") +
+                                                     (chains ? " in chains" : "") + ", " + std::to_string(threads) +
+                                                     " threads";
+                            const SolveResult r = Sweep(start, options, threads, sweeper.sweep);
+                            EXPECT_EQ(r.verdict, best.verdict) << what;
+                            if (r.verdict == Verdict::WINNABLE) {
+                                EXPECT_TRUE(LineWins(start, r, movable, s.ranks)) << what;
+                            } else if (r.verdict == Verdict::NOT_WINNABLE) {
+                                std::uint64_t states = r.states;
+                                if (movable) {
+                                    SolveOptions without = options;
+                                    without.movable = false;
+                                    states += Sweep(start, without, threads, sweeper.sweep).states;
+                                }
+                                EXPECT_EQ(states, best.states) << what;
+                            }
                         }
                     }
                 }
@@ -79,17 +118,35 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
     EXPECT_GT(lost, 20);
 }
 
+TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
+    AgreeWithTheBestFirstSearchOnSmallGames({SWEEPERS[0]});
+}
+
+// Apart from the sweep's: a small game by layers makes a store for each of its layers, too
+// slow for the thread checker's run of Sweep.*, which has Lane & Row 62 by layers instead.
+TEST(SweepByLayers, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
+    AgreeWithTheBestFirstSearchOnSmallGames({SWEEPERS[1], SWEEPERS[2]});
+}
+
 TEST(Sweep, ExhaustsALostDealToTheSameStatesOnAnyThreads) {
     // Lane & Row 62 is lost; the best-first search stores 247 474 states exhausting it
-    // (docs/winnability.md), and so must the sweep, with and without take-back.
-    for (bool movable : {false, true}) {
-        for (unsigned threads : {1u, 2u, 6u}) {
-            SolveOptions options;
-            options.movable = movable;
-            const SolveResult r = Sweep(DealtPosition(62, 2), options, threads);
-            EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE) << threads << " threads";
-            EXPECT_EQ(r.states, 247474u) << threads << " threads" << (movable ? ", take-back" : "");
-            EXPECT_GT(r.bytes, r.states * 24) << "the records alone take 24 bytes a state";
+    // (docs/winnability.md), and so must either sweep, with and without take-back (whose
+    // chains store no fewer here). Its levels by layers hold up to tens of thousands.
+    for (const Sweeper& sweeper : SWEEPERS) {
+        for (bool movable : {false, true}) {
+            for (unsigned threads : {1u, 2u, 6u}) {
+                SolveOptions options;
+                options.movable = movable;
+                const SolveResult r = Sweep(DealtPosition(62, 2), options, threads, sweeper.sweep);
+                const std::string what = std::string(sweeper.name) + ", " + std::to_string(threads) + " threads" +
+                                         (movable ? ", take-back" : "");
+                EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE) << what;
+                EXPECT_EQ(r.states, 247474u) << what;
+                if (sweeper.holdsAll) {
+                    // It holds every state (by layers, the last levels alone).
+                    EXPECT_GT(r.bytes, r.states * 24) << "the records alone take 24 bytes a state";
+                }
+            }
         }
     }
 }
@@ -102,54 +159,59 @@ TEST(Sweep, AWinComesWithALineTheRulesPlay) {
 }
 
 TEST(Sweep, UnderAStateLimitDecidesOnlyWhenTheWholeSpaceFits) {
-    // Won small games: under a limit with room for the whole space the sweep says so on any
-    // threads, storing every state of it; with room for half it never does, however soon it
-    // met the win. (Real deals that are won have spaces of tens of millions.)
-    std::mt19937 random(7);
-    int checked = 0;
-    while (checked < 5) {
-        const Position start = RandomSmallPosition(random, 5, 4);
-        SolveOptions options;
-        options.ranks = 5;
-        options.columns = 4;
-        options.movable = true;
-        options.maxStates = 100000000;
-        const SolveResult whole = Sweep(start, options, 1);
-        if (whole.verdict != Verdict::WINNABLE || whole.states < 2000) {
-            continue;
-        }
-        ++checked;
-        for (unsigned threads : {1u, 4u}) {
-            options.maxStates = whole.states + 1;
-            const SolveResult fits = Sweep(start, options, threads);
-            EXPECT_EQ(fits.verdict, Verdict::WINNABLE) << threads << " threads";
-            EXPECT_EQ(fits.states, whole.states) << threads << " threads";
-            EXPECT_TRUE(LineWins(start, fits, true, 5));
-            options.maxStates = whole.states / 2;
-            const SolveResult cut = Sweep(start, options, threads);
-            EXPECT_EQ(cut.verdict, Verdict::UNDECIDED) << threads << " threads";
-            EXPECT_EQ(cut.limit, Stop::STATES);
-            EXPECT_TRUE(cut.line.empty());
-            // Each thread tells the budget every 256 states, and an expansion adds at most
-            // MAX_BOARD_MOVES more.
-            EXPECT_LE(cut.states, options.maxStates + threads * (256 + MAX_BOARD_MOVES));
+    // Won small games: under a limit with room for the whole space either sweep says so on
+    // any threads, storing every state of it; with room for half it never does, however soon
+    // it met the win. (Real deals that are won have spaces of tens of millions.)
+    for (const Sweeper& sweeper : SWEEPERS) {
+        std::mt19937 random(7);
+        int checked = 0;
+        while (checked < 5) {
+            const Position start = RandomSmallPosition(random, 5, 4);
+            SolveOptions options;
+            options.ranks = 5;
+            options.columns = 4;
+            options.movable = true;
+            options.maxStates = 100000000;
+            const SolveResult whole = Sweep(start, options, 1, sweeper.sweep);
+            if (whole.verdict != Verdict::WINNABLE || whole.states < 2000) {
+                continue;
+            }
+            ++checked;
+            for (unsigned threads : {1u, 4u}) {
+                const std::string what = std::string(sweeper.name) + ", " + std::to_string(threads) + " threads";
+                options.maxStates = whole.states + 1;
+                const SolveResult fits = Sweep(start, options, threads, sweeper.sweep);
+                EXPECT_EQ(fits.verdict, Verdict::WINNABLE) << what;
+                EXPECT_EQ(fits.states, whole.states) << what;
+                EXPECT_TRUE(LineWins(start, fits, true, 5)) << what;
+                options.maxStates = whole.states / 2;
+                const SolveResult cut = Sweep(start, options, threads, sweeper.sweep);
+                EXPECT_EQ(cut.verdict, Verdict::UNDECIDED) << what;
+                EXPECT_EQ(cut.limit, Stop::STATES) << what;
+                EXPECT_TRUE(cut.line.empty()) << what;
+                // Each thread tells the budget every 256 states, and an expansion adds at most
+                // MAX_BOARD_MOVES more.
+                EXPECT_LE(cut.states, options.maxStates + threads * (256 + MAX_BOARD_MOVES)) << what;
+            }
         }
     }
 }
 
 TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
-    // Lane & Row 36 is lost far past 24 MiB.
-    Budget tight(BudgetLimits{0, 0, std::size_t{24} << 20});
-    const SolveResult r = SweepInParallel(DealtPosition(36, 2), SolveOptions{}, 4, tight);
-    EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
-    EXPECT_EQ(r.limit, Stop::BYTES);
-    EXPECT_LE(r.bytes, std::size_t{24} << 20);
+    // Lane & Row 36 is lost far past 24 MiB, even a layer at a time.
+    for (const Sweeper& sweeper : SWEEPERS) {
+        Budget tight(BudgetLimits{0, 0, std::size_t{24} << 20});
+        const SolveResult r = sweeper.sweep(DealtPosition(36, 2), SolveOptions{}, 4, tight);
+        EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << sweeper.name;
+        EXPECT_EQ(r.limit, Stop::BYTES) << sweeper.name;
+        EXPECT_LE(r.bytes, std::size_t{24} << 20) << sweeper.name;
 
-    Budget halted(BudgetLimits{});
-    halted.Halt(Stop::DONE);
-    const SolveResult ended = SweepInParallel(DealtPosition(36, 2), SolveOptions{}, 4, halted);
-    EXPECT_EQ(ended.verdict, Verdict::UNDECIDED);
-    EXPECT_EQ(ended.limit, Stop::DONE);
+        Budget halted(BudgetLimits{});
+        halted.Halt(Stop::DONE);
+        const SolveResult ended = sweeper.sweep(DealtPosition(36, 2), SolveOptions{}, 4, halted);
+        EXPECT_EQ(ended.verdict, Verdict::UNDECIDED) << sweeper.name;
+        EXPECT_EQ(ended.limit, Stop::DONE) << sweeper.name;
+    }
 }
 
 TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {

@@ -1,0 +1,145 @@
+// The sweep by layers: its layers hold along the moves of real deals, and it is what the
+// command's --by-layers runs. It is held to the best-first search's verdicts and states, and
+// to the limits, with the sweep (sweep_test.cpp).
+#include "solver/children.h"
+#include "solver/layered_sweep.h"
+#include "solver/layers.h"
+#include "solver/portfolio.h"
+#include "solver/sources.h"
+#include "solver/sweep.h"
+#include "solver_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+bool SameKey(const PackedKey& a, const PackedKey& b) { return std::memcmp(a.words, b.words, sizeof a.words) == 0; }
+
+struct Walked {
+    int sameLayer = 0;    // moves to a state of the same layer
+    int notUndone = 0;    // of those, moves no move of the child undoes
+    int backwards = 0;    // moves to a lower layer
+};
+
+// Random walks from a deal's first state over the children the searches store (take-back
+// chains off), each move's child's layer held against its parent's.
+Walked Walk(const Position& deal, const SolveOptions& options, unsigned seed, int steps) {
+    Walked walked;
+    Budget budget(LimitsOf(options));
+    SearchStart begin;
+    SolveResult ignored;
+    if (!BeginSearch(deal, options, budget, begin, ignored)) {
+        return walked;
+    }
+    const KeyCoder& coder = begin.coder;
+    Layering layering;
+    layering.Init(begin.root, options);
+    std::mt19937 random(seed);
+    PackedKey rootKey;
+    coder.Encode(begin.root, rootKey);
+    PackedKey key = rootKey;
+    BoardMove moves[MAX_BOARD_MOVES];
+    BoardMove childMoves[MAX_BOARD_MOVES];
+    for (int step = 0; step < steps; ++step) {
+        Board board;
+        coder.Decode(key, board);
+        const int layer = layering.Of(board);
+        const int count = GenerateMoves(board, options, moves);
+        std::vector<PackedKey> children;
+        ForEachChild(board, key, moves, count, options, coder, [&](const Board& child, const PackedKey& childKey) {
+            const int to = layering.Of(child);
+            walked.backwards += to < layer ? 1 : 0;
+            if (to != layer) {
+                children.push_back(childKey);
+                return;
+            }
+            ++walked.sameLayer;
+            Board decoded;
+            coder.Decode(childKey, decoded);
+            const int back = GenerateMoves(decoded, options, childMoves);
+            bool undone = false;
+            ForEachChild(decoded, childKey, childMoves, back, options, coder, [&](const Board&, const PackedKey& grandchild) {
+                undone = undone || SameKey(grandchild, key);
+            });
+            walked.notUndone += undone ? 0 : 1;
+            children.push_back(childKey);
+        });
+        if (children.empty() || IsWon(board)) {
+            key = rootKey;
+            continue;
+        }
+        key = children[std::uniform_int_distribution<std::size_t>(0, children.size() - 1)(random)];
+    }
+    return walked;
+}
+
+TEST(Layers, NoMoveGoesBackAndEveryMoveWithinALayerIsUndone) {
+    // Deals of each rule, with and without take-back, under the default reductions, with
+    // none, and with take-back from every foundation while safe cards still go up (where a
+    // card taken back goes straight up again).
+    struct Way {
+        bool movable;
+        bool reduced;
+        bool lowTakeBack;
+    };
+    const Way ways[] = {{false, true, false}, {false, false, false}, {true, true, false},
+                        {true, false, false}, {true, true, true}};
+    for (int rule : {0, 1, 2}) {
+        for (const Way& way : ways) {
+            SolveOptions options;
+            options.movable = way.movable;
+            options.reductions = way.reduced ? Reductions{} : PlainReductions();
+            options.reductions.noLowTakeBack = way.reduced && !way.lowTakeBack;
+            options.reductions.takeBackChains = false;
+            const std::string what = "rule " + std::to_string(rule) + (way.movable ? ", take-back" : "") +
+                                     (way.reduced ? ", reduced" : ", plain") +
+                                     (way.lowTakeBack ? ", low take-backs" : "");
+            // Some deals have few moves (Tollvane 8 is lost at once): the walks, together.
+            int sameLayer = 0;
+            for (unsigned seed = 0; seed < 3; ++seed) {
+                const Walked w = Walk(DealtPosition(static_cast<std::uint16_t>(rule * 7 + seed), rule), options,
+                                      seed + 1, 3000);
+                EXPECT_EQ(w.backwards, 0) << what << ", seed " << seed;
+                EXPECT_EQ(w.notUndone, 0) << what << ", seed " << seed;
+                sameLayer += w.sameLayer;
+            }
+            EXPECT_GT(sameLayer, 5000) << what;
+        }
+    }
+}
+
+TEST(LayeredSweep, SetsTheLayersAheadAsideToProveALossInLittleMemory) {
+    // Lane & Row 62 by layers holds many stores waiting for their layers, each with its parts
+    // and table of blocks: within 16 MiB only with them set aside on disk.
+    const std::size_t limit = std::size_t{16} << 20;
+    Budget spilling(BudgetLimits{0, 0, limit});
+    const SolveResult r = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 2, spilling);
+    EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE);
+    EXPECT_EQ(r.states, 247474u);
+    EXPECT_LE(r.bytes, limit);
+
+    Budget holding(BudgetLimits{0, 0, limit});
+    const SolveResult held = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 2, holding, limit + 1);
+    EXPECT_EQ(held.verdict, Verdict::UNDECIDED);
+    EXPECT_EQ(held.limit, Stop::BYTES);
+}
+
+TEST(LayeredSweep, IsTheSweepAloneByLayers) {
+    // Through the portfolio, as the command runs it.
+    SolveOptions options;
+    options.sweepAlone = true;
+    options.byLayers = true;
+    options.maxStates = 100000;
+    Solver solver;
+    const SolveResult r = SolvePortfolio(solver, DealtPosition(62, 2), options, 3);
+    EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
+    EXPECT_EQ(r.limit, Stop::STATES);
+    options.maxStates = 300000;
+    EXPECT_EQ(SolvePortfolio(solver, DealtPosition(62, 2), options, 3).states, 247474u);
+}
+
+}  // namespace
