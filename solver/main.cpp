@@ -60,6 +60,9 @@ const char HELP[] =
     "                   one table, in no order, with all the states; under a state\n"
     "                   limit it decides only when the whole space fits (for later\n"
     "                   passes, on --threads with --jobs 1)\n"
+    "  --by-layers      with --sweep-alone, the sweep one layer of the space at a\n"
+    "                   time, holding only the last levels of each: for spaces\n"
+    "                   larger than memory (it keeps 5 bytes a state on disk)\n"
     "  --relaxed-states N\n"
     "                   the looser games stop after N states, within the limits (by\n"
     "                   default a quarter of --max-states, else 1 M on one thread)\n"
@@ -95,6 +98,7 @@ struct Arguments {
     bool noRelaxation = false;
     bool noFirstLooks = false;
     bool sweepAlone = false;
+    bool byLayers = false;
     bool mendedClimb = false;
     std::string again;
     long long seed = -1;
@@ -209,6 +213,8 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.noFirstLooks = true;
         } else if (arg == "--sweep-alone") {
             a.sweepAlone = true;
+        } else if (arg == "--by-layers") {
+            a.byLayers = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
         } else {
@@ -223,6 +229,9 @@ std::string Parse(int argc, char** argv, Arguments& a) {
     }
     if (a.noRelaxation && a.mendedClimb) {
         return "--mended-climb is for the looser games, which --no-relaxation leaves out";
+    }
+    if (a.byLayers && !a.sweepAlone) {
+        return "--by-layers is a way of the sweep: it goes with --sweep-alone";
     }
     if (a.merge) {
         if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
@@ -286,6 +295,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.relaxation = !a.noRelaxation;
     options.firstLooks = !a.noFirstLooks;
     options.sweepAlone = a.sweepAlone;
+    options.byLayers = a.byLayers;
     options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
     options.mendedClimb = a.mendedClimb;
     options.beamWidth = static_cast<int>(a.beamWidth);

@@ -160,6 +160,7 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule 1 --relaxed-states 0",
         "--seed 1 --rule 1 --relaxed-states 100 --no-relaxation",
         "--seed 1 --rule 1 --mended-climb --no-relaxation",
+        "--seed 1 --rule 1 --by-layers",
         "--seed 1 --rule 1 --beam-width 0",
         "--seed 1 --rule 1 --beam-width 16777217",
         "--seed 1 --rule 1 --beam-positions",

@@ -138,6 +138,10 @@ std::vector<TablePass> ReadPasses() {
                 pass.options.sweepAlone = true;
                 continue;
             }
+            if (option == "--by-layers") {
+                pass.options.byLayers = true;
+                continue;
+            }
             if (!(words >> value)) {
                 ADD_FAILURE() << option << " wants a value: " << text;
                 break;
