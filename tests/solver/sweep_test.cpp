@@ -162,21 +162,29 @@ TEST(Sweep, UnderAStateLimitDecidesOnlyWhenTheWholeSpaceFits) {
     // Won small games: under a limit with room for the whole space either sweep says so on
     // any threads, storing every state of it; with room for half it never does, however soon
     // it met the win. (Real deals that are won have spaces of tens of millions.)
-    for (const Sweeper& sweeper : SWEEPERS) {
-        std::mt19937 random(7);
-        int checked = 0;
-        while (checked < 5) {
-            const Position start = RandomSmallPosition(random, 5, 4);
-            SolveOptions options;
-            options.ranks = 5;
-            options.columns = 4;
-            options.movable = true;
+    SolveOptions options;
+    options.ranks = 5;
+    options.columns = 4;
+    options.movable = true;
+    std::vector<Position> games;
+    std::mt19937 random(7);
+    while (games.size() < 5) {
+        const Position start = RandomSmallPosition(random, 5, 4);
+        // Spaces large enough for a limit to cut, small enough to walk many times (chains store
+        // fewer states, so each sweeper's space is as large): under this limit the sweep wins
+        // only where the whole space fits.
+        options.maxStates = 60000;
+        const SolveResult whole = Sweep(start, options, 1);
+        if (whole.verdict == Verdict::WINNABLE && whole.states >= 2000) {
+            games.push_back(start);
+        }
+    }
+    // Under a state limit the sweep by layers sets nothing aside, so it spills here never.
+    for (const Sweeper& sweeper : {SWEEPERS[0], SWEEPERS[1]}) {
+        for (const Position& start : games) {
             options.maxStates = 100000000;
             const SolveResult whole = Sweep(start, options, 1, sweeper.sweep);
-            if (whole.verdict != Verdict::WINNABLE || whole.states < 2000) {
-                continue;
-            }
-            ++checked;
+            ASSERT_EQ(whole.verdict, Verdict::WINNABLE) << sweeper.name;
             for (unsigned threads : {1u, 4u}) {
                 const std::string what = std::string(sweeper.name) + ", " + std::to_string(threads) + " threads";
                 options.maxStates = whole.states + 1;
