@@ -35,6 +35,9 @@ namespace {
 
 // States a thread stores before it tells the budget.
 constexpr std::uint64_t SPEND_EVERY = 256;
+// States read back from disk between two looks at the memory limit (a power of two): as
+// many as a thread stores between its looks while a level is walked.
+constexpr std::uint64_t READ_BACK_LOOK = 4096;
 // No bytes held are past this.
 constexpr std::size_t NEVER = ~std::size_t{0};
 // Parts of the index a thread takes at once while a level is expanded.
@@ -262,9 +265,9 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
         const auto holdNow = [&] {
             const std::lock_guard<std::mutex> lock(holdingLock);
             const std::size_t bytes = bytesNow();
-            const bool held = holding.Hold(bytes);
-            mostHeld = std::max(mostHeld, holding.Held());
-            return held;
+            // A refused look counts too: that much was held when it was made.
+            mostHeld = std::max(mostHeld, bytes);
+            return holding.Hold(bytes);
         };
         {
             PackedKey key;
@@ -291,6 +294,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                 }
                 SharedStateStore::Writer writer(*current);
                 SharedStateStore& store = *current;
+                std::uint64_t readBack = 0;
                 const bool read = spilled->ForEach(layer, [&](const std::uint8_t* record) {
                     SharedStateStore::Prepared key;
                     std::uint32_t parent = 0;
@@ -298,6 +302,13 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                     store.ReadRecord(record, key, parent, byte);
                     std::uint32_t state = 0;
                     writer.Insert(key, parent, byte, state);
+                    // A layer set aside may be larger than what is left of the memory: held
+                    // to the limit as it comes back, as a level is while it is walked.
+                    if ((++readBack & (READ_BACK_LOOK - 1)) == 0 && !holdNow()) {
+                        stop = true;
+                        return false;
+                    }
+                    return true;
                 });
                 if (!read) {
                     outOfRoom = true;

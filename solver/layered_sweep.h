@@ -16,7 +16,8 @@
 // expanded too, as the sweep does (sweep.h). NOT_WINNABLE when every layer is walked;
 // UNDECIDED when the budget stopped it, or the log's disk was full (the memory limit then).
 // states counts the states stored: for a loss, every state of the space. bytes is the most
-// it held at once. Where no file can be made in the temporary directory, the sweep.
+// it held at once, as its looks at the memory limit measured it (a refused one too). Where
+// no file can be made in the temporary directory, the sweep.
 // Past spillAt bytes held after a level, the states waiting for the layers ahead go to a file
 // in the temporary directory until their layer's turn (SPILL_AT_HALF: from half the memory
 // limit on, never without one); never under a state limit. An undecided solve then counts a

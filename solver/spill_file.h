@@ -24,7 +24,8 @@ public:
     bool Put(int layer, const SharedStateStore& store);
     // The records put under the layer.
     std::uint64_t Records(int layer) const;
-    // fn(record) for each record put under the layer; false when a read failed.
+    // fn(record) for each record put under the layer, until fn returns false; false when a
+    // read failed.
     template <class Fn>
     bool ForEach(int layer, Fn&& fn);
     // The bytes written in all.
@@ -60,7 +61,9 @@ bool SpillFile::ForEach(int layer, Fn&& fn) {
                 return false;
             }
             for (std::size_t i = 0; i < count; ++i) {
-                fn(buffer_.data() + i * bytes);
+                if (!fn(buffer_.data() + i * bytes)) {
+                    return true;
+                }
             }
             done += count;
         }

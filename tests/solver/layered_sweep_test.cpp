@@ -128,6 +128,36 @@ TEST(LayeredSweep, SetsTheLayersAheadAsideToProveALossInLittleMemory) {
     EXPECT_EQ(held.limit, Stop::BYTES);
 }
 
+TEST(LayeredSweep, HoldsToTheMemoryLimitWithinALooksWorth) {
+    // Lane & Row 62, every layer ahead set aside after every level, under limits from where
+    // little is walked to where the loss is proved: what it held, counted at every look at the
+    // limit (a refused one too), never passes the limit by more than a look's worth: a store's
+    // parts and table of blocks (1.6 MB), made just before the look, and the states stored
+    // since the last one.
+    const std::size_t mib = std::size_t{1} << 20;
+    const std::size_t lookWorth = 2 * mib;
+    int proved = 0;
+    int stopped = 0;
+    for (const std::size_t limit : {3 * mib, 4 * mib, 5 * mib, 6 * mib, 8 * mib, 11 * mib, 16 * mib}) {
+        for (unsigned threads : {1u, 3u}) {
+            const std::string what = std::to_string(limit / mib) + " MiB, " + std::to_string(threads) + " threads";
+            Budget budget(BudgetLimits{0, 0, limit});
+            const SolveResult r = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, threads, budget, 0);
+            if (r.verdict == Verdict::NOT_WINNABLE) {
+                ++proved;
+                EXPECT_EQ(r.states, 247474u) << what;
+            } else {
+                ++stopped;
+                EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
+                EXPECT_EQ(r.limit, Stop::BYTES) << what;
+            }
+            EXPECT_LE(r.bytes, limit + lookWorth) << what;
+        }
+    }
+    EXPECT_GT(proved, 0);
+    EXPECT_GT(stopped, 0);
+}
+
 TEST(LayeredSweep, IsTheSweepAloneByLayers) {
     // Through the portfolio, as the command runs it.
     SolveOptions options;

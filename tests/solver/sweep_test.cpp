@@ -212,7 +212,9 @@ TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
         const SolveResult r = sweeper.sweep(DealtPosition(36, 2), SolveOptions{}, 4, tight);
         EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << sweeper.name;
         EXPECT_EQ(r.limit, Stop::BYTES) << sweeper.name;
-        EXPECT_LE(r.bytes, std::size_t{24} << 20) << sweeper.name;
+        // By layers what a refused look at the limit measured counts too: up to a store's
+        // parts, made just before it, and the states since the look before.
+        EXPECT_LE(r.bytes, std::size_t{26} << 20) << sweeper.name;
 
         Budget halted(BudgetLimits{});
         halted.Halt(Stop::DONE);
