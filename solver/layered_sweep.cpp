@@ -35,9 +35,11 @@ namespace {
 
 // States a thread stores before it tells the budget.
 constexpr std::uint64_t SPEND_EVERY = 256;
-// States read back from disk between two looks at the memory limit (a power of two): as
-// many as a thread stores between its looks while a level is walked.
-constexpr std::uint64_t READ_BACK_LOOK = 4096;
+// Times a thread tells the budget between two looks at the memory limit (a power of two).
+constexpr std::uint64_t SPENDS_A_LOOK = 16;
+// States read back from disk between two looks: as many as a thread stores between its
+// looks while a level is walked.
+constexpr std::uint64_t READ_BACK_LOOK = SPENDS_A_LOOK * SPEND_EVERY;
 // No bytes held are past this.
 constexpr std::size_t NEVER = ~std::size_t{0};
 // Parts of the index a thread takes at once while a level is expanded.
@@ -412,8 +414,8 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                             }
                         }
                         if (unspent >= SPEND_EVERY) {
-                            // The bytes at every 16th: the stores grow by a few megabytes between.
-                            const bool roomLeft = (++spends & 15) != 0 || holdNow();
+                            // The bytes at every SPENDS_A_LOOK-th: the stores grow by a few megabytes between.
+                            const bool roomLeft = (++spends & (SPENDS_A_LOOK - 1)) != 0 || holdNow();
                             if (!budget.Spend(std::exchange(unspent, 0)) || !roomLeft) {
                                 halt();
                             }
