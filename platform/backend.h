@@ -300,7 +300,8 @@ void InputMouse(HWND topLevel, MouseAction action, int x, int y, bool leftDown);
 // The person resized the window: new client size (menu bar excluded). The core resizes
 // the backing image and sends WM_SIZE at once.
 void InputResize(HWND topLevel, int clientWidth, int clientHeight);
-// The person or the window system moved the window: new frame position, screen coordinates.
+// The person or the window system moved the window, or framed it anew: new frame position,
+// screen coordinates; the frame's size follows from the client area and the frame margins.
 void InputMoved(HWND topLevel, int frameX, int frameY);
 // The title bar's close button: WM_CLOSE to the window (or to the dialog's procedure).
 void InputClose(HWND topLevel);

@@ -96,7 +96,6 @@ void InputResize(HWND topLevel, int clientWidth, int clientHeight) {
 void InputMoved(HWND topLevel, int frameX, int frameY) {
     Window* w = FindWindowRecord(topLevel);
     if (!w || !w->IsTopLevel()) return;
-    if (w->top.frame.left == frameX && w->top.frame.top == frameY) return;
     ApplyFrameMove(topLevel, frameX, frameY);
 }
 

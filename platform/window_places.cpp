@@ -67,11 +67,14 @@ void ApplyClientSize(HWND hwnd, int width, int height) {
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 
+// The frame's size is the client area's and what the window system puts around it, which
+// it may have made known only after the window was placed (once a window manager framed it).
 void ApplyFrameMove(HWND hwnd, int frameX, int frameY) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || !w->IsTopLevel()) return;
-    RECT& f = w->top.frame;
-    f = RECT{frameX, frameY, frameX + (f.right - f.left), frameY + (f.bottom - f.top)};
+    backend::Margins m = FrameOf(*w);
+    w->top.frame = RECT{frameX, frameY, frameX + m.left + m.right + w->top.clientWidth,
+                        frameY + m.top + m.bottom + w->top.clientHeight};
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {

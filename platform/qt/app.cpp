@@ -74,10 +74,12 @@ void Start(int* argc, char** argv) {
             argc = &ownArgc;
             argv = ownArgv;
         }
+        qtbackend::PreferX11InWaylandSession(*argc, argv);
         new QApplication(*argc, argv);
         // The core decides when the program ends, not the last window closing.
         QApplication::setQuitOnLastWindowClosed(false);
         qtbackend::InstallAccessibleRoles();
+        qtbackend::KeepModalWindowsInReach();
     }
     if (!qtbackend::pump)
         qtbackend::pump = new qtbackend::ReportPump;

@@ -137,4 +137,10 @@ void DialogWindow::showEvent(QShowEvent* event) {
         topLevel->focusTarget->setFocus(Qt::OtherFocusReason);
 }
 
+void DialogWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        UndoMaximised(this);
+}
+
 }  // namespace qtbackend

@@ -56,10 +56,11 @@ void CheckGeometry(HWND hwnd) {
     topLevel = FindTopLevel(hwnd);
     if (!topLevel || !topLevel->window->isVisible())
         return;
-    // For a top-level widget, pos() is where its frame's corner lies.
-    const QPoint frame = topLevel->window->pos();
+    // For a top-level widget, pos() is where its frame's corner lies. The frame may also have
+    // grown where it stayed, as the window manager framed the window.
+    const QRect frame = topLevel->window->frameGeometry();
     const RECT& known = topLevel->record->frame;
-    if (frame != QPoint(known.left, known.top))
+    if (frame != QRect(known.left, known.top, known.right - known.left, known.bottom - known.top))
         core::InputMoved(hwnd, frame.x(), frame.y());
 }
 
@@ -133,6 +134,9 @@ void ShowNativeWindow(HWND hwnd, bool visible) {
         topLevel->window->raise();
         topLevel->window->activateWindow();
     }
+    // A dialog that ends gives the activation back to the window it was over.
+    if (!visible && topLevel->record->dialog)
+        qtbackend::ReturnFocusTo(topLevel->window->parentWidget());
     qtbackend::presentNeeded = true;
 }
 

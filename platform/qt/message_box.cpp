@@ -1,6 +1,7 @@
 // Message boxes: the caption, the text and one OK button, modal over their owner.
 #include "platform/qt/native.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
@@ -11,7 +12,9 @@
 namespace {
 
 // Qt makes the box's native window anew as it shows it, with the program's name for an empty
-// title: the caption is mended just after, before the window is mapped.
+// title: the caption is mended just after, before the window is mapped. The box has its final
+// size only then, and goes over the middle of its owner as the game's dialogs do (Qt's own
+// placement guesses a frame of 10 by 40 pixels where the frame has no sides).
 class CaptionedBox : public QMessageBox {
 public:
     CaptionedBox(QWidget* owner, const QString& caption) : QMessageBox(owner), caption(caption) {}
@@ -20,6 +23,13 @@ protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         qtbackend::ShowExactTitle(this, caption);
+        if (parentWidget())
+            qtbackend::CentreOver(this, parentWidget()->window());
+    }
+    void changeEvent(QEvent* event) override {
+        QMessageBox::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange)
+            qtbackend::UndoMaximised(this);
     }
 
 private:
@@ -63,6 +73,9 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
     // which drops it for the windows under the box.
     box->exec();
     delete box.data();
+    // The owner may have gone while the box was up.
+    if (qtbackend::NativeTopLevel* after = qtbackend::FindTopLevel(owner))
+        qtbackend::ReturnFocusTo(after->window);
     return IDOK;
 }
 

@@ -94,6 +94,23 @@ bool IsHeadless();
 QString FromText(const std::string& text);
 std::string ToText(const QString& text);
 
+// In a Wayland session that offers X11 too, has Qt go through X11 unless the player chose a
+// platform himself (window_system.cpp). Before the QApplication is made; true when it did.
+bool PreferX11InWaylandSession(int argc, char** argv);
+
+// Keeps modal dialogs and message boxes within the person's reach (modal_windows.cpp): a
+// window they block that comes to the front brings them back, at start.
+void KeepModalWindowsInReach();
+// A fixed-size dialog or box that the window system maximised or made full-screen (a frame
+// drawn by Qt offers it on Wayland) goes back to its own size and place. From changeEvent.
+void UndoMaximised(QWidget* window);
+// Moves a window not yet mapped so that its frame lies over the middle of the owner's frame,
+// kept on the screen as CentreDialog keeps the game's dialogs (modal_windows.cpp).
+void CentreOver(QWidget* window, const QWidget* owner);
+// The window a dialog or message box was over is made the active one again, once the dialog
+// has gone.
+void ReturnFocusTo(QWidget* owner);
+
 // The title exactly as given, also when it is empty (Qt would show the program's name);
 // the mending of an empty one is for X alone.
 void ShowExactTitle(QWidget* window, const QString& title);

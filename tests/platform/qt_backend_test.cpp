@@ -655,8 +655,9 @@ TEST_F(QtBackendTest, CloseAndNewSizesGoToTheCoreAndItsOwnAreNotEchoed) {
     backend::TopLevelWindow& record = tops.back();
     record.clientWidth = 320;
     record.clientHeight = 180;
-    record.frame.left = 50;
-    record.frame.top = 60;
+    // The core's frame: the client area, the menu bar and the frame's margins.
+    const QMargins m = qtbackend::FrameOf(window);
+    record.frame = RECT{50, 60, 50 + m.left() + 320 + m.right(), 60 + m.top() + MenuHeight(main) + 180 + m.bottom()};
     Native().PlaceNativeWindow(main);
     Deliver();
     EXPECT_EQ(qtbackend::FindTopLevel(main)->surface->size(), QSize(320, 180));
