@@ -31,7 +31,8 @@ game_pid=
 # Ends what is still running: the program, the window manager, then the server.
 stop_session() {
     if [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; then kill "$game_pid"; fi
-    if [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null; then kill "$wm_pid"; fi
+    # A compositor writes into the work folder until it has ended.
+    if [[ -n $wm_pid ]] && kill -0 "$wm_pid" 2>/dev/null; then kill "$wm_pid" && program_ended "$wm_pid" 50; fi
     if [[ -n $xvfb_pid ]] && kill -0 "$xvfb_pid" 2>/dev/null; then kill "$xvfb_pid"; fi
 }
 
@@ -87,8 +88,8 @@ wait_transient() {
         sleep 0.1
     done
 }
-wait_gone() {  # window
-    for _ in $(seq 50); do
+wait_gone() {  # window: true once it is unmapped or gone (ten seconds at most)
+    for _ in $(seq 100); do
         xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
         sleep 0.1
     done
