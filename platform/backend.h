@@ -4,7 +4,7 @@
 //
 // The core knows no backend by name: the program's main (or a test) registers one table of
 // entry points at run time (backend::Register). Every entry may be left null, and with no
-// table at all the layer still runs: nothing is shown, the clock and files are the real
+// table at all the layer still runs: nothing is shown, the clocks and files are the real
 // ones, and an event loop with nothing left to do ends as if the program had quit. So a
 // program on the core alone (a command-line tool) links no window system.
 //
@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,9 @@ void ProcessPendingEvents();
 // None: the steady clock, wrapping at 32 bits; Sleep shows what was drawn, then waits.
 DWORD Clock(bool counted);
 void Sleep(DWORD milliseconds);
+// The calendar time in seconds since 1970, which the shuffle is seeded from.
+// None: the C library's time().
+std::time_t Calendar();
 // Free memory in bytes. None: what the system has available.
 DWORD FreeMemory();
 // Where bare file names are looked for, and where the settings files live; an empty answer
@@ -244,6 +248,7 @@ struct Table {
     void (*ProcessPendingEvents)();
     DWORD (*Clock)(bool counted);
     void (*Sleep)(DWORD milliseconds);
+    std::time_t (*Calendar)();
     DWORD (*FreeMemory)();
     std::string (*CurrentDirectory)();
     std::string (*ConfigDirectory)();

@@ -1,9 +1,10 @@
-// The seam's entries that need no window: the registered table itself, the clock, free
-// memory, the directories and the file fakes. A program that opens no window (the solver)
-// links this side alone; with no backend each entry does the plain thing of its own.
+// The seam's entries that need no window: the registered table itself, the clock, the
+// calendar, free memory, the directories and the file fakes. A program that opens no window
+// (the solver) links this side alone; with no backend each entry does the plain thing of its own.
 #include "platform/core.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace backend {
 
@@ -30,6 +31,11 @@ const Table* Registered() {
 DWORD Clock(bool counted) {
     auto f = Get(&Table::Clock);
     return f ? f(counted) : SteadyMilliseconds();
+}
+
+std::time_t Calendar() {
+    auto f = Get(&Table::Calendar);
+    return f ? f() : std::time(nullptr);
 }
 
 DWORD FreeMemory() {

@@ -1,5 +1,5 @@
-// The millisecond clock (32 bits, wrapping), as the backend keeps it. Sleep, which shows
-// what was drawn before it waits, is with the message queue.
+// The millisecond clock (32 bits, wrapping) and the calendar, as the backend keeps them.
+// Sleep, which shows what was drawn before it waits, is with the message queue.
 #include "platform/core.h"
 
 DWORD ClockNow() {
@@ -8,4 +8,8 @@ DWORD ClockNow() {
 
 DWORD GetCurrentTime() {
     return backend::Clock(true);
+}
+
+std::time_t CalendarTime() {
+    return backend::Calendar();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <ctime>
 
 // ---------------------------------------------------------------------------
 // Basic types
@@ -364,5 +365,6 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // ---------------------------------------------------------------------------
 DWORD GetCurrentTime();     // milliseconds, unsigned 32-bit, wrapping
 void Sleep(DWORD milliseconds);  // waits without handling messages
+std::time_t CalendarTime();  // seconds since 1970, as the C library's time() counts them
 int wsprintf(char* buffer, const char* format, ...);
 BOOL WinHelp(HWND hwnd, const char* helpFile, UINT command, DWORD data);

@@ -1,4 +1,4 @@
-// What a test can script or observe in the windowing layer: the clock, free memory,
+// What a test can script or observe in the windowing layer: the clocks, free memory,
 // screen metrics, modal dialogs and message boxes, input, file faults, and records of
 // what was invalidated, shown and allocated. Nothing here waits for real time. It is the
 // headless backend (platform/headless/), which only test programs link.
@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,14 +15,18 @@ namespace testing_platform {
 
 // Makes the headless backend the layer's backend (no window system), destroys every window,
 // empties the queue and the records, and puts every fake back to its default:
-// fake clock at 0, free memory 16 MiB, screen 1024 x 738 with a 20-pixel menu bar,
-// dialogs cancelled (closed from the title bar) unless scripted, message boxes answered OK.
+// fake clock at 0, calendar at 0 (the first second of 1970), free memory 16 MiB, screen
+// 1024 x 738 with a 20-pixel menu bar, dialogs cancelled (closed from the title bar) unless
+// scripted, message boxes answered OK.
 void Reset();
 
 // The millisecond clock. Sleep() advances the fake clock instead of waiting.
 void SetClock(DWORD now);
 void AdvanceClock(DWORD milliseconds);
 DWORD ClockReads();  // how many times GetCurrentTime was called since Reset
+// The calendar time in seconds, which New shuffles by: it stays where it is set, whatever the
+// millisecond clock does, so a test that deals knows which deal it gets.
+void SetCalendar(std::time_t seconds);
 
 void SetFreeMemory(DWORD bytes);
 void SetScreenMetrics(int cxFullScreen, int cyFullScreen, int cyMenu);

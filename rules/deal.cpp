@@ -1,11 +1,11 @@
 // The shuffle and the three ways of dealing the deck onto the table.
 #include "rules/deal.h"
 
+#include "platform/platform.h"
 #include "rules/position.h"
 #include "rules/variation.h"
 
 #include <cstring>
-#include <ctime>
 
 Card dealOrder[DECK_SIZE];
 
@@ -54,8 +54,9 @@ void ShuffleDeckWithSeed(std::uint16_t seed) {
 }
 
 void ShuffleDeck() {
-    // Two shuffles within the same second (or 65536 s apart) give the same deal.
-    ShuffleDeckWithSeed(static_cast<std::uint16_t>(std::time(nullptr) & 0xFFFF));
+    // Two shuffles within the same second (or 65536 s apart) give the same deal. The layer
+    // tells the time, so that a test can say which second it is.
+    ShuffleDeckWithSeed(static_cast<std::uint16_t>(CalendarTime() & 0xFFFF));
 }
 
 void DealGame(bool reshuffle) {

@@ -1,7 +1,7 @@
 // The headless backend that tests run the layer on: no window system at all, a fake clock,
-// memory, screen and folders, scripted dialogs, recorded message boxes, invalidations and
-// help calls, file faults; input simulated through the core's own input path; the message
-// pump, pixels and live counts. Only test programs link it.
+// calendar, memory, screen and folders, scripted dialogs, recorded message boxes,
+// invalidations and help calls, file faults; input simulated through the core's own input
+// path; the message pump, pixels and live counts. Only test programs link it.
 #include "platform/core.h"
 #include "platform/testing.h"
 
@@ -23,6 +23,7 @@ constexpr int BASE_Y = 16;
 struct Fakes {
     DWORD clock = 0;
     DWORD clockReads = 0;
+    std::time_t calendar = 0;
     DWORD freeMemory = 16u * 1024u * 1024u;
     int cxFullScreen = 1024;
     int cyFullScreen = 738;
@@ -89,6 +90,7 @@ const backend::Table headlessTable = {
         return fakes.clock;
     },
     .Sleep = [](DWORD milliseconds) { fakes.clock += milliseconds; },
+    .Calendar = [] { return fakes.calendar; },
     .FreeMemory = [] { return fakes.freeMemory; },
     .CurrentDirectory = [] { return fakes.currentDir; },
     .ConfigDirectory = [] { return fakes.configDir; },
@@ -182,6 +184,10 @@ void AdvanceClock(DWORD milliseconds) {
 
 DWORD ClockReads() {
     return fakes.clockReads;
+}
+
+void SetCalendar(std::time_t seconds) {
+    fakes.calendar = seconds;
 }
 
 void SetFreeMemory(DWORD bytes) {

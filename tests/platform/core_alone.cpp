@@ -1,6 +1,7 @@
 // A program on the rules, the saved-game file and the layer's core alone, with no backend
 // registered, as a command-line tool built on them would be: it saves a dealt game, reads it
-// back, and runs an empty message loop, which must end rather than wait for a person.
+// back, runs an empty message loop, which must end rather than wait for a person, and tells
+// the calendar time as the C library does.
 // Exit 0 when all of that held. The test around it also checks that no Qt library is linked.
 #include "platform/backend.h"
 #include "platform/platform.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 int main() {
@@ -39,6 +41,11 @@ int main() {
 
     MSG msg;
     if (GetMessage(&msg, nullptr, 0, 0) != FALSE || msg.message != WM_QUIT) return 7;
+
+    // With no backend the calendar is the C library's, as the program's shuffle reads it.
+    const std::time_t before = std::time(nullptr);
+    const std::time_t calendar = CalendarTime();
+    if (calendar < before || calendar > std::time(nullptr)) return 8;
     std::puts("the core ran on its own");
     return 0;
 }

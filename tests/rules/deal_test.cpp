@@ -1,5 +1,6 @@
 // The shuffle's generator, the seed-to-deal mapping and the layouts of the three rules.
 #include "rules/deal.h"
+#include "platform/testing.h"
 #include "rules/position.h"
 #include "rules/variation.h"
 #include "tests/rules/position_helpers.h"
@@ -43,9 +44,19 @@ std::vector<int> Tops() {
             position.foundationTops[3]};
 }
 
+std::array<Card, 52> Order() {
+    std::array<Card, 52> order;
+    std::copy(dealOrder, dealOrder + 52, order.begin());
+    return order;
+}
+
+// The layer on its headless backend, whose calendar the shuffle reads.
 class DealTest : public testing::Test {
 protected:
-    void SetUp() override { savedVariation = variation; }
+    void SetUp() override {
+        testing_platform::Reset();
+        savedVariation = variation;
+    }
     void TearDown() override { variation = savedVariation; }
 
     void Deal(Variation v) {
@@ -96,22 +107,29 @@ TEST(ShuffleTest, EverySeedGivesAPermutation) {
     }
 }
 
-TEST(ShuffleTest, TheTimeSeedsTheShuffleByItsLow16Bits) {
-    // Compare with a seeded shuffle taken within the same second; a second that turns over
-    // in between is simply tried again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        std::time_t before = std::time(nullptr);
+TEST_F(DealTest, TheCalendarSeedsTheShuffleByTheLow16BitsOfItsSecond) {
+    struct Case {
+        std::time_t second;
+        std::uint16_t seed;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {72, 72},
+        {65536 * 27000 + 600, 600},   // a second of 2026
+        {65536 * 27001 + 600, 600},   // 65536 s later: the same deal again
+        {65536 * 27000 + 1100, 1100},
+        {65536 * 27001 - 1, 65535},
+        {(std::time_t{1} << 40) + 9, 9},  // past 2106, where 32 bits would wrap
+    };
+    for (const Case& c : cases) {
+        ShuffleDeckWithSeed(c.seed);
+        const std::array<Card, 52> seeded = Order();
+        testing_platform::SetCalendar(c.second);
+        // The millisecond clock is not the shuffle's: moving it changes nothing.
+        testing_platform::AdvanceClock(1234);
         ShuffleDeck();
-        std::array<Card, 52> shuffled;
-        std::copy(dealOrder, dealOrder + 52, shuffled.begin());
-        if (std::time(nullptr) != before) {
-            continue;
-        }
-        ShuffleDeckWithSeed(static_cast<std::uint16_t>(before & 0xFFFF));
-        EXPECT_TRUE(std::equal(shuffled.begin(), shuffled.end(), dealOrder));
-        return;
+        EXPECT_EQ(Order(), seeded) << "second " << c.second;
     }
-    GTEST_SKIP() << "the clock turned over a second at every attempt";
 }
 
 TEST_F(DealTest, SeedOneUnderLaneAndRowDealsAll52IntoTheColumns) {
@@ -225,12 +243,16 @@ TEST_F(DealTest, ABrokenOrderNeverPutsAStrayCodeOrATwinOnTheTable) {
 }
 
 TEST_F(DealTest, NewReshufflesAndDealsFromTheFreshOrder) {
+    ShuffleDeckWithSeed(600);
+    const std::array<Card, 52> fresh = Order();
+    testing_platform::SetCalendar(65536 * 27000 + 600);
     std::iota(dealOrder, dealOrder + 52, 0);
     variation = 2;
     DealGame(true);
-    EXPECT_FALSE(std::is_sorted(dealOrder, dealOrder + 52));
-    EXPECT_EQ(position.columns[0][0], dealOrder[0]);
-    EXPECT_EQ(position.columns[7][5], dealOrder[47]);
+    EXPECT_EQ(Order(), fresh);
+    for (int k = 0; k < 52; ++k) {
+        EXPECT_EQ(position.columns[k % 8][k / 8], fresh[k]) << "card " << k;
+    }
 }
 
 }  // namespace

@@ -97,12 +97,23 @@ TEST_F(ShellTest, MenuStatesFollowNewRestartMovesUndoAndRedo) {
 TEST_F(ShellTest, NewScoresAndRestartDealsTheSameDeckUnscored) {
     StartProgram();
     scoreState.score = 40;
+    // New shuffles by the second it comes in, a second that deals another deck than the
+    // first game's.
+    Card deck[52];
+    std::memcpy(deck, dealOrder, sizeof deck);
+    ShuffleDeckWithSeed(600);
+    Card fresh[52];
+    std::memcpy(fresh, dealOrder, sizeof fresh);
+    ASSERT_NE(std::memcmp(deck, fresh, sizeof deck), 0);
+    SetCalendar(65536 * 27000 + 600);
     SendMessage(mainWindow, WM_COMMAND, IDM_NEW, 0);
     EXPECT_TRUE(StatusVisible());
     EXPECT_EQ(StatusText(), "Score: 40 ");
     EXPECT_EQ(scoreState.scoring, 1);
+    EXPECT_EQ(std::memcmp(dealOrder, fresh, sizeof fresh), 0);
 
-    Card deck[52];
+    // Restart, a second later, would deal another deck if it shuffled.
+    SetCalendar(65536 * 27000 + 601);
     std::memcpy(deck, dealOrder, sizeof deck);
     const Position dealt = position;
     SendMessage(mainWindow, WM_COMMAND, IDM_RESTART, 0);

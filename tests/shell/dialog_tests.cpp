@@ -154,6 +154,7 @@ TEST_F(ShellTest, VariationsRestartDealsTheSameDeckUnderTheNewRule) {
     SendMessage(mainWindow, WM_COMMAND, IDM_NEW, 0);
     Card deck[52];
     std::memcpy(deck, dealOrder, sizeof deck);
+    SetCalendar(65536 * 27000 + 600);  // a shuffle now would deal another deck
     SetDialogScript([](HWND dialog, const std::string&) {
         ClickButton(dialog, 102);
         ClickButton(dialog, 104);

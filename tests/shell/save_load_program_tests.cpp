@@ -3,9 +3,11 @@
 #include "platform/platform.h"
 #include "platform/testing.h"
 #include "resources/resource_ids.h"
+#include "rules/deal.h"
 #include "rules/history.h"
 #include "rules/position.h"
 #include "rules/score.h"
+#include "rules/variation.h"
 #include "savegame/saved_game.h"
 #include "shell/game_windows.h"
 #include "shell/main_window.h"
@@ -14,6 +16,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +29,12 @@ Bytes Table() {
     const auto* p = reinterpret_cast<const std::uint8_t*>(&position);
     return Bytes(p, p + sizeof position);
 }
+
+// The seconds the two runs start in; each run's first New shuffles by its own. Under the
+// rule of a first run, Tollvane, seed 1 deals a game where PlayMoves finds six moves, and a
+// seventh after them; seed 2 deals another deck, which the load must replace.
+constexpr std::time_t FIRST_RUN = 65536 * 27000 + 1;
+constexpr std::time_t SECOND_RUN = 65536 * 27000 + 2;
 
 bool Grayed(UINT id) {
     return (GetMenuState(GetMenu(gameWindows.mainWindow), id, MF_BYCOMMAND) & MF_GRAYED) != 0;
@@ -97,10 +106,13 @@ protected:
 };
 
 TEST_F(SavedGameAcrossRestart, LoadedGamePlaysOnAndUndoesToItsDeal) {
+    testing_platform::SetCalendar(FIRST_RUN);
     StartProgram();
+    ASSERT_EQ(variation, 1);
     Bytes dealt = Table();
-    int moves = PlayMoves(6);
-    ASSERT_GT(moves, 0);
+    Bytes deck(dealOrder, dealOrder + 52);
+    const int moves = PlayMoves(6);
+    ASSERT_EQ(moves, 6) << "seed 1 under Tollvane";
     Bytes saved = Table();
     std::int16_t count = moveHistory.count;
 
@@ -111,7 +123,9 @@ TEST_F(SavedGameAcrossRestart, LoadedGamePlaysOnAndUndoesToItsDeal) {
     EXPECT_EQ(testing_platform::MessageBoxes()[0].text, "File Saved Sucessfully.");
     CloseProgram();
 
+    testing_platform::SetCalendar(SECOND_RUN);
     StartProgram();
+    ASSERT_NE(Bytes(dealOrder, dealOrder + 52), deck) << "the second run deals its own deck";
     std::memset(fileName, 0, sizeof fileName);  // a fresh run knows no name yet
     NameDialog("across.sav");
     ASSERT_TRUE(testing_platform::ChooseMenuItem(gameWindows.mainWindow, IDM_LOAD));
@@ -125,7 +139,8 @@ TEST_F(SavedGameAcrossRestart, LoadedGamePlaysOnAndUndoesToItsDeal) {
     EXPECT_TRUE(Grayed(IDM_REDO));
 
     // It plays on from there, and Undo walks back through every move of the file.
-    int more = PlayMoves(1);
+    const int more = PlayMoves(1);
+    ASSERT_EQ(more, 1);
     for (int undo = 0; undo < moves + more; ++undo) {
         ASSERT_TRUE(testing_platform::ChooseMenuItem(gameWindows.mainWindow, IDM_UNDO));
         testing_platform::PumpMessages();
@@ -134,11 +149,12 @@ TEST_F(SavedGameAcrossRestart, LoadedGamePlaysOnAndUndoesToItsDeal) {
     EXPECT_EQ(Table(), dealt);
     EXPECT_TRUE(Grayed(IDM_UNDO));
 
-    // Restart deals the loaded deck again.
-    PlayMoves(2);
+    // Restart deals the loaded deck again, not the one this run dealt.
+    ASSERT_EQ(PlayMoves(2), 2);
     ASSERT_TRUE(testing_platform::ChooseMenuItem(gameWindows.mainWindow, IDM_RESTART));
     testing_platform::PumpMessages();
     EXPECT_EQ(Table(), dealt);
+    EXPECT_EQ(Bytes(dealOrder, dealOrder + 52), deck);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A fixture that starts the game through the layer headless, with a scripted clock and
-// memory, its own settings directory and a deal that tests can rely on.
+// A fixture that starts the game through the layer headless, with a scripted clock, calendar
+// and memory, its own settings directory and a deal that tests can rely on: the calendar stands
+// at 0, so the first game is seed 0's, and DealKnownGame lays out one whose every card is known.
 #pragma once
 
 #include "platform/testing.h"

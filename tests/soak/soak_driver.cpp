@@ -80,6 +80,7 @@ void SoakDriver::Start() {
     static const int screens[][2] = {{1024, 738}, {1280, 994}, {860, 600}, {800, 300}, {640, 460}};
     const int* screen = screens[Below(5)];
     SetScreenMetrics(screen[0], screen[1], 20);
+    SetCalendar(calendar_);
     // Now and then the millisecond count is about to wrap as the program starts.
     SetClock(Chance(15) ? 0xFFFFFFFFu - static_cast<DWORD>(Below(4000))
                         : static_cast<DWORD>(Below(1000000)));

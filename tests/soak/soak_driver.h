@@ -9,6 +9,7 @@
 #include "tests/soak/soak_model.h"
 
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <random>
@@ -100,6 +101,9 @@ private:
 
     std::mt19937 rng_;
     std::string directory_;
+    // The calendar the shuffle seeds from: it goes on across restarts of the program, so the
+    // deals of a run follow its seed instead of the hour at which it runs.
+    std::time_t calendar_ = 1700000000;
     HWND main_ = nullptr;
     SoakModel model_;
     std::map<std::string, SavedGame> saved_;

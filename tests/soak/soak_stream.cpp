@@ -9,7 +9,6 @@
 #include "rules/variation.h"
 #include "table/drag.h"
 #include "table/geometry.h"
-#include "tests/soak/calendar.h"
 
 #include <climits>
 
@@ -40,7 +39,8 @@ void SoakDriver::Step() {
     const int pause = Below(100);
     testing_platform::AdvanceClock(static_cast<DWORD>(
         pause < 60 ? Below(30) : pause < 95 ? 30 + Below(600) : 600 + Below(5000)));
-    soakCalendar += Below(3);
+    calendar_ += Below(3);
+    testing_platform::SetCalendar(calendar_);
 
     if (!plan_.empty()) return PlayPlannedMove();
     if (inputs_ >= winAt_ || Below(5000) == 0) {

@@ -3,10 +3,10 @@
 // mouse, so the win, its status line and what follows it are part of the stream.
 #include "tests/soak/soak_driver.h"
 
+#include "platform/testing.h"
 #include "resources/resource_ids.h"
 #include "rules/position.h"
 #include "table/geometry.h"
-#include "tests/soak/calendar.h"
 
 #include <string>
 #include <unordered_set>
@@ -100,7 +100,8 @@ void SoakDriver::BeginWinningGame() {
     const auto& deal = WINNABLE[firstWin_ ? 0 : Below(int(std::size(WINNABLE)))];
     firstWin_ = false;
     // The shuffle takes the low 16 bits of the calendar: the next second that ends in them.
-    soakCalendar = (soakCalendar | 0xFFFF) + 1 + deal.seed;
+    calendar_ = (calendar_ | 0xFFFF) + 1 + deal.seed;
+    testing_platform::SetCalendar(calendar_);
     forcedVariation_ = deal.rule | (Chance(30) ? FOUNDATION_MOVABLE : 0);
     Command(IDM_VARIATIONS, false);
     forcedVariation_ = -1;
