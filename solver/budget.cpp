@@ -71,7 +71,8 @@ void Budget::Halt(Stop why) {
     // Memory is not a stage's own: what one stage cannot hold, the next would not hold
     // either, so the memory limit ends the whole solve the share is part of.
     Budget* b = this;
-    while (why == Stop::BYTES && b->spendsParent_) {
+    const bool wholeSolve = why == Stop::BYTES || why == Stop::DISK_READ || why == Stop::DISK_WRITE;
+    while (wholeSolve && b->spendsParent_) {
         b = b->parent_;
     }
     Stop none = Stop::NONE;
@@ -131,13 +132,15 @@ bool Budget::Holding::Take(std::size_t bytes, bool haltWhenRefused) {
     return true;
 }
 
-const char* LimitName(Stop why) {
+const char* StopText(Stop why) {
     switch (why) {
-    case Stop::STATES: return "state";
-    case Stop::SECONDS: return "time";
-    case Stop::BYTES: return "memory";
+    case Stop::STATES: return "the state limit was reached";
+    case Stop::SECONDS: return "the time limit was reached";
+    case Stop::BYTES: return "the memory limit was reached";
+    case Stop::DISK_READ: return "a read of the disk failed";
+    case Stop::DISK_WRITE: return "a write to the disk failed";
     case Stop::NONE:
     case Stop::DONE: break;
     }
-    return "no";
+    return "it was stopped";
 }

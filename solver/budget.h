@@ -17,9 +17,10 @@ struct BudgetLimits {
     std::size_t bytes = 0;
 };
 
-// Why a budget stopped its users: one of its limits, or DONE when the answer is known
+// Why a budget stopped its users: one of its limits, a read or a write of the disk that
+// failed (a walk that keeps states or steps on disk), or DONE when the answer is known
 // elsewhere (another thread's proof) or no longer wanted.
-enum class Stop : std::uint8_t { NONE, STATES, SECONDS, BYTES, DONE };
+enum class Stop : std::uint8_t { NONE, STATES, SECONDS, BYTES, DISK_READ, DISK_WRITE, DONE };
 
 // A budget is a root (a whole solve), a share of another (a stage: the states it spends
 // count against the whole too) or a budget of its own under another (a deal of the table,
@@ -47,8 +48,8 @@ public:
     // False once stopped; reads the clock every time (for the start of a stage).
     bool Check();
     // Ends this budget and every budget under it: DONE, or a limit the user met itself (an
-    // allocation that failed is the memory limit). BYTES ends the whole solve: the nearest
-    // budget above that is not a share.
+    // allocation that failed is the memory limit), or a failure of the disk. BYTES and the
+    // disk's end the whole solve: the nearest budget above that is not a share.
     void Halt(Stop why);
     // NONE while nothing stopped it, else why it, or the first budget above it, stopped.
     Stop Reason() const;
@@ -99,9 +100,9 @@ private:
     std::atomic<Stop> stop_{Stop::NONE};
 };
 
-// The name of the limit a reason stands for, as the command prints it: "state", "time",
-// "memory"; "no" for NONE and DONE.
-const char* LimitName(Stop why);
+// Why a solve was left undecided, as the command prints it: "the state limit was reached",
+// "a read of the disk failed" ...; "it was stopped" for NONE and DONE.
+const char* StopText(Stop why);
 
 // The bytes a vector holds, and the most it holds at once while `more` elements are added
 // one by one: a vector that grows holds its old block beside one twice the size.

@@ -242,7 +242,12 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     std::unique_ptr<SpillFile> spilled;
 
     std::atomic<bool> stop{false};
-    std::atomic<bool> outOfRoom{false};
+    // A walk that cannot go on: the budget names why (memory, or a read or write of the disk
+    // that failed), and the walk ends undecided, never in a verdict.
+    const auto fail = [&](Stop why) {
+        budget.Halt(why);
+        stop = true;
+    };
     // The states of the levels walked: each state lies in one level of its layer.
     std::uint64_t walked = 0;
     std::uint64_t left = 0;  // those stored but not walked, when stopped
@@ -313,8 +318,8 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                     return true;
                 });
                 if (!read) {
-                    outOfRoom = true;
-                    break;
+                    // A layer not read back whole is a layer not walked: no loss is proved.
+                    fail(Stop::DISK_READ);
                 }
             }
             while (current != nullptr && current->Size() > 0 && !stop.load()) {
@@ -323,7 +328,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                 const std::uint64_t base = log.Steps();
                 const std::uint64_t numbers = current->Numbers();
                 if (base + numbers > StepLog::MAX_STEPS) {
-                    outOfRoom = true;
+                    fail(Stop::BYTES);
                     break;
                 }
                 walked += current->Size();
@@ -332,7 +337,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                     log.Write(current->Parent(state), current->Byte(state));
                 }
                 if (!log.Flush()) {
-                    outOfRoom = true;
+                    fail(Stop::DISK_WRITE);
                     break;
                 }
                 next = pool.Get();
@@ -430,7 +435,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                             current->ForEachStateInParts(first, first + PARTS_A_TAKE, expand);
                         }
                     } catch (const std::bad_alloc&) {
-                        outOfRoom.store(true, std::memory_order_relaxed);
+                        budget.Halt(Stop::BYTES);
                         halt();
                     }
                     if (!budget.Spend(unspent)) {
@@ -463,8 +468,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                     for (int ahead = layer + 1; ahead < Layering::LAYERS; ++ahead) {
                         std::unique_ptr<SharedStateStore> store = waiting.Take(ahead);
                         if (store != nullptr && !spilled->Put(ahead, *store)) {
-                            outOfRoom = true;
-                            stop = true;
+                            fail(Stop::DISK_WRITE);
                         }
                         pool.Give(std::move(store));
                     }
@@ -478,16 +482,9 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                 }
                 left += waiting.States();
             }
-            if (outOfRoom.load()) {
-                stop = true;
-            }
         }
     } catch (const std::bad_alloc&) {
-        outOfRoom = true;
-        stop = true;
-    }
-    if (outOfRoom.load()) {
-        budget.Halt(Stop::BYTES);
+        fail(Stop::BYTES);
     }
     result.states = walked + left + (win.met ? 1 : 0);
     result.bytes = mostHeld;
@@ -504,9 +501,9 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     std::vector<PackedKey> path;
     if (!PathOfSteps(log, win, rootKey, coder, options, path)) {
         // The log could not be read back: the win stands unshown, so undecided.
-        budget.Halt(Stop::BYTES);
+        budget.Halt(Stop::DISK_READ);
         result.verdict = Verdict::UNDECIDED;
-        result.limit = Stop::BYTES;
+        result.limit = budget.Reason();
         return result;
     }
     result.line = LineThrough(begin.start, begin.rootLine, path, options, coder);

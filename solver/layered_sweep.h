@@ -14,7 +14,8 @@
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it meets
 // the won state: at once when the budget caps no states, else only once every other state is
 // expanded too, as the sweep does (sweep.h). NOT_WINNABLE when every layer is walked;
-// UNDECIDED when the budget stopped it, or the log's disk was full (the memory limit then).
+// UNDECIDED when the budget stopped it, or a read or a write of the disk failed (the limit
+// then names which: a layer not read back whole is a layer not walked).
 // states counts the states stored: for a loss, every state of the space. bytes is the most
 // it held at once, as its looks at the memory limit measured it (a refused one too). Where
 // no file can be made in the temporary directory, the sweep.

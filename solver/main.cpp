@@ -313,8 +313,8 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
         return EXIT_NOT_WINNABLE;
     }
     if (result.verdict == Verdict::UNDECIDED) {
-        std::printf("undecided: the %s limit was reached after %llu state%s\n",
-                    LimitName(result.limit), static_cast<unsigned long long>(result.states),
+        std::printf("undecided: %s after %llu state%s\n",
+                    StopText(result.limit), static_cast<unsigned long long>(result.states),
                     result.states == 1 ? "" : "s");
         return EXIT_UNDECIDED;
     }

@@ -1,8 +1,10 @@
 #include "solver/spill_file.h"
 
+#include "solver/disk_calls.h"
+
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
+#include <cstdio>
 
 SpillFile::SpillFile(int layers, int recordBytes)
     : file_(std::tmpfile()), good_(file_ != nullptr), recordBytes_(recordBytes),
@@ -15,7 +17,7 @@ SpillFile::~SpillFile() {
 }
 
 bool SpillFile::Write(const std::uint8_t* bytes, std::size_t size) {
-    if (!good_ || pwrite(fileno(file_), bytes, size, static_cast<off_t>(end_)) != static_cast<ssize_t>(size)) {
+    if (!good_ || Disk().write(fileno(file_), bytes, size, static_cast<off_t>(end_)) != static_cast<ssize_t>(size)) {
         good_ = false;
         return false;
     }
@@ -24,7 +26,7 @@ bool SpillFile::Write(const std::uint8_t* bytes, std::size_t size) {
 }
 
 bool SpillFile::ReadAt(std::uint64_t at, std::uint8_t* bytes, std::size_t size) {
-    return good_ && pread(fileno(file_), bytes, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+    return good_ && Disk().read(fileno(file_), bytes, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
 }
 
 bool SpillFile::Put(int layer, const SharedStateStore& store) {

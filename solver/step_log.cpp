@@ -1,7 +1,8 @@
 #include "solver/step_log.h"
 
+#include "solver/disk_calls.h"
+
 #include <cstring>
-#include <unistd.h>
 
 StepLog::StepLog() : file_(std::tmpfile()) {}
 
@@ -28,13 +29,12 @@ bool StepLog::Flush() {
         good_ = false;
         return false;
     }
-    if (buffered_ > 0 && std::fwrite(buffer_, STEP_BYTES, buffered_, file_) != buffered_) {
+    const std::size_t bytes = buffered_ * STEP_BYTES;
+    const auto at = static_cast<off_t>((steps_ - buffered_) * STEP_BYTES);
+    if (good_ && bytes > 0 && Disk().write(fileno(file_), buffer_, bytes, at) != static_cast<ssize_t>(bytes)) {
         good_ = false;
     }
     buffered_ = 0;
-    if (std::fflush(file_) != 0) {
-        good_ = false;
-    }
     return good_;
 }
 
@@ -44,7 +44,7 @@ bool StepLog::Read(std::uint64_t step, std::uint32_t& parent, std::uint8_t& chil
     }
     std::uint8_t bytes[STEP_BYTES];
     const auto at = static_cast<off_t>(step * STEP_BYTES);
-    if (pread(fileno(file_), bytes, STEP_BYTES, at) != static_cast<ssize_t>(STEP_BYTES)) {
+    if (Disk().read(fileno(file_), bytes, STEP_BYTES, at) != static_cast<ssize_t>(STEP_BYTES)) {
         return false;
     }
     std::memcpy(&parent, bytes, 4);

@@ -13,6 +13,8 @@ const char* LimitWord(Stop why) {
     case Stop::STATES: return "states";
     case Stop::SECONDS: return "time";
     case Stop::BYTES: return "memory";
+    case Stop::DISK_READ: return "disk-read";
+    case Stop::DISK_WRITE: return "disk-write";
     case Stop::NONE:
     case Stop::DONE: break;
     }
@@ -20,7 +22,7 @@ const char* LimitWord(Stop why) {
 }
 
 bool WordLimit(const std::string& word, Stop& why) {
-    for (Stop s : {Stop::STATES, Stop::SECONDS, Stop::BYTES, Stop::DONE}) {
+    for (Stop s : {Stop::STATES, Stop::SECONDS, Stop::BYTES, Stop::DISK_READ, Stop::DISK_WRITE, Stop::DONE}) {
         if (word == LimitWord(s)) {
             why = s;
             return true;

@@ -18,8 +18,8 @@ struct TableLine {
     std::string stats;
 };
 
-// "SEED winnable M", "SEED not-winnable" or "SEED undecided LIMIT" (states, time, memory),
-// then the figures when there are any, and a newline.
+// "SEED winnable M", "SEED not-winnable" or "SEED undecided LIMIT" (states, time, memory,
+// disk-read, disk-write), then the figures when there are any, and a newline.
 std::string FormatLine(const TableLine& line);
 // The figures of --stats as a line carries them.
 std::string FormatStats(std::uint64_t states, double seconds, std::size_t bytes);

@@ -330,7 +330,7 @@ TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
     for (const Limit& l : limits) {
         Budget budget(l.limits);
         const SolveResult stopped = SolvePortfolio(solver, DealtPosition(2646, 2), rules, 4, budget);
-        EXPECT_EQ(stopped.verdict, Verdict::UNDECIDED) << LimitName(l.reached);
+        EXPECT_EQ(stopped.verdict, Verdict::UNDECIDED) << StopText(l.reached);
         EXPECT_EQ(stopped.limit, l.reached);
         EXPECT_TRUE(stopped.line.empty());
         if (l.reached == Stop::STATES) {

@@ -2,6 +2,7 @@
 // command's --by-layers runs. It is held to the best-first search's verdicts and states, and
 // to the limits, with the sweep (sweep_test.cpp).
 #include "solver/children.h"
+#include "solver/disk_calls.h"
 #include "solver/layered_sweep.h"
 #include "solver/layers.h"
 #include "solver/portfolio.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -170,6 +172,107 @@ TEST(LayeredSweep, IsTheSweepAloneByLayers) {
     EXPECT_EQ(r.limit, Stop::STATES);
     options.maxStates = 300000;
     EXPECT_EQ(SolvePortfolio(solver, DealtPosition(62, 2), options, 3).states, 247474u);
+}
+
+// The disk of the spill file and the step log, failing: every read, or every write from the
+// n-th on (1: the first), with EIO, for as long as it lives; it counts the calls it failed.
+class FailingDisk {
+public:
+    FailingDisk(bool reads, int fromWrite) : saved_(Disk()) {
+        fromWrite_ = fromWrite;
+        writes_ = 0;
+        failed_ = 0;
+        Disk() = DiskCalls{reads ? FailedRead : saved_.read, fromWrite > 0 ? CountedWrite : saved_.write};
+        real_ = saved_;
+    }
+    ~FailingDisk() { Disk() = saved_; }
+    FailingDisk(const FailingDisk&) = delete;
+    FailingDisk& operator=(const FailingDisk&) = delete;
+    static int Failed() { return failed_; }
+
+private:
+    static ssize_t FailedRead(int, void*, std::size_t, off_t) {
+        ++failed_;
+        errno = EIO;
+        return -1;
+    }
+    static ssize_t CountedWrite(int fd, const void* bytes, std::size_t size, off_t at) {
+        if (++writes_ >= fromWrite_) {
+            ++failed_;
+            errno = EIO;
+            return -1;
+        }
+        return real_.write(fd, bytes, size, at);
+    }
+
+    DiskCalls saved_;
+    static inline DiskCalls real_{};
+    static inline int fromWrite_ = 0;
+    static inline int writes_ = 0;
+    static inline int failed_ = 0;
+};
+
+TEST(LayeredSweep, AFailedReadOrWriteOfTheDiskEndsUndecidedNamingIt) {
+    // Small games with every layer ahead set aside after every level (or none set aside),
+    // against the same walk on a disk that works: where a call failed, the walk is undecided
+    // and says which call it was; where none failed, the verdict is the same. A layer that
+    // could not be read back was once taken for walked, and a won game called lost.
+    struct Failure {
+        const char* name;
+        bool reads;
+        int fromWrite;
+        std::size_t spillAt;
+        Stop named;
+    };
+    const std::size_t never = ~std::size_t{0} - 1;
+    const Failure failures[] = {
+        {"reads, layers set aside", true, 0, 0, Stop::DISK_READ},        // the spill file's
+        {"reads, nothing set aside", true, 0, never, Stop::DISK_READ},   // the step log's
+        {"writes, nothing set aside", false, 1, never, Stop::DISK_WRITE},  // the step log's
+        {"writes from the second, layers set aside", false, 2, 0, Stop::DISK_WRITE},  // the spill file's
+    };
+    SolveOptions options;
+    options.ranks = 5;
+    options.columns = 3;
+    for (const Failure& f : failures) {
+        std::mt19937 random(4);
+        int failedWon = 0;
+        int failedLost = 0;
+        for (int i = 0; i < 30; ++i) {
+            const Position start = RandomSmallPosition(random, options.ranks, options.columns);
+            const std::string what = std::string(f.name) + ", position " + std::to_string(i);
+            Budget working(BudgetLimits{0, 0, std::size_t{1} << 30});
+            const SolveResult sound = SweepByLayers(start, options, 2, working, f.spillAt);
+            ASSERT_NE(sound.verdict, Verdict::UNDECIDED) << what;
+            const FailingDisk disk(f.reads, f.fromWrite);
+            Budget budget(BudgetLimits{0, 0, std::size_t{1} << 30});
+            const SolveResult r = SweepByLayers(start, options, 2, budget, f.spillAt);
+            if (FailingDisk::Failed() == 0) {
+                EXPECT_EQ(r.verdict, sound.verdict) << what;
+                continue;
+            }
+            (sound.verdict == Verdict::WINNABLE ? failedWon : failedLost) += 1;
+            EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
+            EXPECT_EQ(r.limit, f.named) << what;
+            EXPECT_EQ(budget.Reason(), f.named) << what;
+        }
+        // Failures met in won games and in lost ones, or the table says nothing.
+        EXPECT_GT(failedWon, 3) << f.name;
+        if (f.spillAt == 0 || !f.reads) {
+            EXPECT_GT(failedLost, 3) << f.name;
+        }
+    }
+}
+
+TEST(LayeredSweep, ALayerNotReadBackIsNoLoss) {
+    // Lane & Row 62 in 16 MiB sets layers aside and proves the loss (above); with every read
+    // of them failing it proves nothing.
+    const FailingDisk disk(true, 0);
+    Budget budget(BudgetLimits{0, 0, std::size_t{16} << 20});
+    const SolveResult r = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 2, budget);
+    EXPECT_GT(FailingDisk::Failed(), 0);
+    EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
+    EXPECT_EQ(r.limit, Stop::DISK_READ);
 }
 
 }  // namespace
