@@ -1,11 +1,11 @@
 // How long the solver takes on a fixed set of deals of each rule, without and with take-back,
 // and how fast and in how many bytes a state it proves lost deals lost.
-#include "solver/depth_first.h"
-#include "solver/line_shortening.h"
-#include "solver/search.h"
-#include "solver/staged_solve.h"
-#include "solver/sources.h"
-#include "solver/sweep.h"
+#include "solver/search/depth_first.h"
+#include "solver/check/line_shortening.h"
+#include "solver/search/search.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/command/sources.h"
+#include "solver/search/sweep.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 //   EXACT=1 in the environment keeps exact keys (and may then prove a loss); PLATEAU=N one
 //   pass with that plateau (-1 none, 0 the widening passes, the default).
 #include "rules/position.h"
-#include "solver/depth_first.h"
-#include "solver/replay.h"
-#include "solver/sources.h"
+#include "solver/search/depth_first.h"
+#include "solver/check/replay.h"
+#include "solver/command/sources.h"
 #include "../seed_list.h"
 
 #include <atomic>

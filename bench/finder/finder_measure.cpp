@@ -7,10 +7,10 @@
 //   PER_PARENT=N in the environment sets the beam's cap of children a parent (default 1);
 //   SHOW_MISSED=1 lists the seeds the finder did not win.
 #include "rules/position.h"
-#include "solver/replay.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/check/replay.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/win_finder.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,10 +8,10 @@
 //   SEEDS a,b,c or first-last; MAX_STATES for all the games of a deal together (default
 //   10 000 000); MOVABLE 1 for take-back; SAFE 0 leaves the safe cards down inside the games.
 #include "rules/position.h"
-#include "solver/board.h"
-#include "solver/relaxation.h"
-#include "solver/safe_cards.h"
-#include "solver/sources.h"
+#include "solver/state/board.h"
+#include "solver/relaxation/relaxation.h"
+#include "solver/state/safe_cards.h"
+#include "solver/command/sources.h"
 #include "../seed_list.h"
 
 #include <chrono>

@@ -8,9 +8,9 @@
 #include "rules/snapshot.h"
 #include "rules/variation.h"
 #include "savegame/saved_game.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/table_file.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/batch/table_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // the rules.
 #include "solver_support.h"
 
-#include "solver/depth_first.h"
-#include "solver/portfolio.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/search/depth_first.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/win_finder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The sweep by layers: its layers hold along the moves of real deals, and it is what the
 // command's --by-layers runs. It is held to the best-first search's verdicts and states, and
 // to the limits, with the sweep (sweep_test.cpp).
-#include "solver/children.h"
-#include "solver/disk_calls.h"
-#include "solver/layered_sweep.h"
-#include "solver/layers.h"
-#include "solver/portfolio.h"
-#include "solver/sources.h"
-#include "solver/sweep.h"
+#include "solver/state/children.h"
+#include "solver/store/disk_calls.h"
+#include "solver/search/layered_sweep.h"
+#include "solver/state/layers.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/command/sources.h"
+#include "solver/search/sweep.h"
 #include "solver_support.h"
 
 #include <gtest/gtest.h>

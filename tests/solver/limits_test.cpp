@@ -3,10 +3,10 @@
 // shares never wrap; memory that runs out ends in an answer, never an abort.
 #include "solver_support.h"
 
-#include "solver/budget.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/limits/budget.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/win_finder.h"
 
 #include <gtest/gtest.h>
 

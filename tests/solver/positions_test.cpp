@@ -2,10 +2,10 @@
 // the committed table of verdicts, every win replayed by the rules.
 #include "solver_support.h"
 
-#include "solver/sources.h"
-#include "solver/memory_size.h"
-#include "solver/portfolio.h"
-#include "solver/staged_solve.h"
+#include "solver/command/sources.h"
+#include "solver/limits/memory_size.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <gtest/gtest.h>
 

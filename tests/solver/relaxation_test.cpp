@@ -5,10 +5,10 @@
 // committed table.
 #include "solver_support.h"
 
-#include "solver/relaxation.h"
-#include "solver/safe_cards.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
+#include "solver/relaxation/relaxation.h"
+#include "solver/state/safe_cards.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The sweeps against the best-first search: the same verdicts, and for a loss the very same
 // states, on any number of threads; their limits; and the sweep's place in the portfolio.
-#include "solver/layered_sweep.h"
-#include "solver/portfolio.h"
-#include "solver/sources.h"
-#include "solver/sweep.h"
+#include "solver/search/layered_sweep.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/command/sources.h"
+#include "solver/search/sweep.h"
 #include "solver_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,0 @@
-#include "solver/disk_calls.h"
-
-#include <unistd.h>
-
-DiskCalls& Disk() {
-    static DiskCalls calls{::pread, ::pwrite};
-    return calls;
-}
