@@ -1,7 +1,7 @@
 // Measures the quick win finder on the deals the table left undecided and on deals it won:
 // how many it wins (each line replayed through the game's rules), and how fast.
 // Usage: finder_measure WINNABILITY_DIR RULE COUNT METHOD WEIGHTS BUDGET [WIDTHS] [JOBS]
-//   METHOD beam|greedy, or staged: the search alone against the search in stages; WEIGHTS a,b,c,d,e[/a,b,c,d,e...] (notUp, misplaced, blocking,
+//   METHOD beam, or staged: the search alone against the search in stages; WEIGHTS a,b,c,d,e[/a,b,c,d,e...] (notUp, misplaced, blocking,
 //   disorder, emptyBonus), each width tried with each weighing in turn;
 //   WIDTHS w1,w2,... for the beam; COUNT seeds of each sample, the first ones of the row.
 //   PER_PARENT=N in the environment sets the beam's cap of children a parent (default 1);
@@ -178,14 +178,13 @@ void CompareStaged(const char* name, int rule, const std::vector<unsigned>& seed
 
 int main(int argc, char** argv) {
     if (argc < 7) {
-        std::fprintf(stderr, "usage: finder_measure DIR RULE COUNT beam|greedy W1,..,W5 BUDGET [WIDTHS] [JOBS]\n");
+        std::fprintf(stderr, "usage: finder_measure DIR RULE COUNT beam|staged W1,..,W5 BUDGET [WIDTHS] [JOBS]\n");
         return 3;
     }
     const std::string dir = argv[1];
     const int rule = std::atoi(argv[2]);
     const unsigned count = static_cast<unsigned>(std::atoi(argv[3]));
     FinderOptions options;
-    options.method = std::string(argv[4]) == "greedy" ? FinderMethod::GREEDY : FinderMethod::BEAM;
     // Every width with every weighing, narrow widths first.
     std::vector<Weights> weighings;
     std::stringstream list(argv[5]);
@@ -224,7 +223,6 @@ int main(int argc, char** argv) {
         for (unsigned s = 0; s < count; ++s) {
             all.push_back(s);
         }
-        options.method = FinderMethod::BEAM;
         CompareStaged("undecided", rule, undecided, options, jobs);
         CompareStaged("all seeds", rule, all, options, jobs);
         return 0;

@@ -29,7 +29,6 @@ SolveOptions AllMoves(const SolveOptions& options, bool symmetric) {
     all.reductions.autoPlay = false;
     all.reductions.noLowTakeBack = false;
     all.reductions.noLoneToEmpty = false;
-    all.reductions.partialOrder = false;
     return all;
 }
 

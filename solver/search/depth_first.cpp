@@ -1,13 +1,6 @@
 // The depth-first search: one board played forward and taken back, the moves of each position
-// tried from the one that leaves the best-looking position, every position entered once.
-//
-// Completeness of the exact search: a position is entered only when its key is not in the
-// table, and entering stores it; every move the reductions leave is then tried from it before
-// the search steps back past it. A move to a stored position is skipped: that position is on
-// the current line, whose remaining moves will still be tried, or all its moves were tried.
-// So when nothing was ever forgotten, every position reachable in the reduced move graph
-// (the same graph as the best-first search's, search.cpp, which says why the reductions keep
-// the verdict) has been entered when the search runs out of moves, and none of them was won.
+// tried from the one that leaves the best-looking position, every position entered once, as
+// far as its table of hashes can tell.
 //
 // The plateau cut: a line that goes too many moves without reaching a position of lower
 // weight is not followed further. It leaves positions out, so a pass that cut a line proves
@@ -15,8 +8,9 @@
 // may prove a loss. The cut is what keeps the lines short: a search that follows any move
 // that looks no worse wanders for tens of thousands of moves among positions of one weight.
 //
-// Once the table forgets, or with hashes alone, a position may be entered twice or never, so
-// running out of moves proves nothing; a line found is a line of legal moves all the same.
+// Two positions whose hashes agree count as one, and once the table forgets a position may be
+// entered twice, so running out of moves proves nothing; a line found is a line of legal moves
+// all the same.
 // A forgotten position may also be met again further down its own line: the positions of the
 // current line are then kept in a set of their own, so that the search never walks in a
 // circle.
@@ -64,7 +58,6 @@ void TakeBackTo(Board& board, std::vector<BoardMove>& line, std::size_t length) 
     }
 }
 
-template <class Entry>
 class DepthFirst {
 public:
     DepthFirst(const DepthFirstOptions& options, Budget& budget)
@@ -88,7 +81,7 @@ public:
         bool stopped = false;
         try {
             if (!won) {
-                seen_.Insert(board_.key, HashOfKey(board_.key));
+                seen_.Insert(HashOfKey(board_.key));
                 stopped = Spent();
                 if (!stopped) {
                     Enter(HashOfKey(board_.key), line_.size(), ScoreOf(board_, weighing_), 0);
@@ -116,7 +109,7 @@ public:
                     break;
                 }
                 const std::uint64_t hash = HashOfKey(board_.key);
-                if (OnLine(hash) || !seen_.Insert(board_.key, hash)) {
+                if (OnLine(hash) || !seen_.Insert(hash)) {
                     TakeBackTo(board_, line_, before);
                     continue;
                 }
@@ -140,9 +133,6 @@ public:
             result.line = line_;
         }
         stopped_ = stopped;
-        if (!won && !stopped && !cut_ && options_.exact && !seen_.Forgot()) {
-            result.verdict = Verdict::NOT_WINNABLE;
-        }
         return result;
     }
 
@@ -170,7 +160,7 @@ private:
             Play(board_, moves[m], solve.reductions.autoPlay, line_);
             // A win goes first whatever its weight.
             const int weight = IsWon(board_) ? -1000000 : ScoreOf(board_, weighing_);
-            const bool seen = seen_.Contains(board_.key, HashOfKey(board_.key));
+            const bool seen = seen_.Contains(HashOfKey(board_.key));
             TakeBackTo(board_, line_, length);
             if (!seen) {
                 scored_.push_back({weight, moves[m]});
@@ -241,7 +231,7 @@ private:
     const Weights& weighing_;
     Budget& budget_;
     Budget::Holding holding_;
-    SeenTable<Entry> seen_;
+    SeenTable seen_;
     Board board_;
     std::vector<BoardMove> line_;
     std::vector<Scored> waiting_;
@@ -258,18 +248,17 @@ public:
     bool Stopped() const { return stopped_; }
 };
 
-template <class Entry>
 SolveResult Widen(const Position& from, const DepthFirstOptions& options, Budget& budget) {
     if (options.plateau != WIDENING_PLATEAU) {
-        return DepthFirst<Entry>(options, budget).Run(from);
+        return DepthFirst(options, budget).Run(from);
     }
     // Passes that cut a line after 4, 8, 16 ... moves without a better weight, each from an
     // empty table and all within the one budget, until one wins, is stopped, or cuts nothing:
-    // that one walked the whole space, and its verdict stands.
+    // a wider plateau would walk no further.
     SolveResult total;
     DepthFirstOptions pass = options;
     for (pass.plateau = FIRST_PLATEAU;; pass.plateau *= 2) {
-        DepthFirst<Entry> search(pass, budget);
+        DepthFirst search(pass, budget);
         SolveResult r = search.Run(from);
         total.states += r.states;
         total.bytes = std::max(total.bytes, r.bytes);
@@ -290,5 +279,5 @@ SolveResult SearchDepthFirst(const Position& from, const DepthFirstOptions& opti
 }
 
 SolveResult SearchDepthFirst(const Position& from, const DepthFirstOptions& options, Budget& budget) {
-    return options.exact ? Widen<KeyEntry>(from, options, budget) : Widen<HashEntry>(from, options, budget);
+    return Widen(from, options, budget);
 }

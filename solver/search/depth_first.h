@@ -27,16 +27,13 @@ struct DepthFirstOptions {
     // How many moves in a row a line may go without reaching a position of lower weight
     // before it is cut, or one of these two.
     int plateau = WIDENING_PLATEAU;
-    // Exact keys (40 bytes a position) instead of hashes (8 bytes): with them, and while the
-    // table has forgotten nothing, a search that runs out of moves proves the loss.
-    bool exact = false;
     // The most the table grows to, within the bytes its budget's pool can give.
     std::size_t tableBytes = std::size_t{256} << 20;
 };
 
 // WINNABLE with a line of legal moves in the position's own columns (the caller replays it);
-// NOT_WINNABLE only from an exact search that forgot nothing; UNDECIDED otherwise, with the
-// limit that ended it, if one did. states counts the positions entered; bytes is the table,
+// UNDECIDED otherwise, with the limit that ended it, if one did: its table keeps hashes, which
+// may take two positions for one, so it never proves a loss. states counts the positions entered; bytes is the table,
 // the line and the moves in waiting, all held within the budget. Deterministic for the same
 // options, unless a limit or a stop from elsewhere ends it or the pool refuses the table room.
 // The first form spends the options' limits; the second the budget's (its own are not read).

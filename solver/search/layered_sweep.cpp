@@ -211,7 +211,6 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     // Every state is stored, so that each move is one step between stored states.
     SolveOptions options = given;
     options.reductions.takeBackChains = false;
-    options.reductions.partialOrder = false;
     StepLog log;
     if (!log.Good()) {
         // No disk to keep the steps on: the sweep keeps them in memory.

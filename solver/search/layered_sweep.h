@@ -7,8 +7,8 @@
 #include "solver/limits/budget.h"
 #include "solver/search/search.h"
 
-// Every state reachable under the options' rules and reductions but the take-back chains and
-// the partial-order one (it stores the states inside chains, and expands every move), each
+// Every state reachable under the options' rules and reductions but the take-back chains (it
+// stores the states inside chains), each
 // stored once: in its layer's level, or waiting for its layer. How each was reached goes to
 // a log on disk (step_log.h), from which a winning line is made.
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it meets

@@ -33,45 +33,12 @@
 // piles renamed. The key (board.h) stores what lies under each card.
 //
 // The won state is terminal: the search stops at the first one it stores, and nothing past it
-// is looked at. For (d) below the goal need not be a dead end, though: the argument runs on
-// the length of a shortest winning line, not on where lines stop.
-//
-// (d) partialOrder: a stubborn set (stubborn_set.cpp) over single moves, each named by its
-// card x, what x lies on (u) and what it goes onto (t: a card, a column's bottom, the
-// foundation). Write d(s) for the length of a shortest winning line from s. The set T holds
-//  - every move of one suit's next card x_s (a winning line puts x_s up, so it holds a move
-//    of T);
-//  - for each legal move of T, every move it could clash with: the other moves of x (when x
-//    could come back onto u: u is one rank higher, a column's bottom, or the foundation; a
-//    card dealt onto any other card never lies on it again, so a line that moved x away
-//    can never end with this move); every move onto t; every move of the card t; and when x
-//    goes up or comes down, every move onto x;
-//  - for each illegal move of T, every move that could first make one of its failing
-//    conditions true: the card lying on x or on t leaves (only the card directly on it can
-//    uncover it), the bottom card of t's column leaves (a column empties by it alone), the
-//    card below x on its suit goes up, a foundation card comes down.
-// Take a shortest winning line from s and its first move m of T, after moves u outside T.
-// m is legal in s: a failing condition of m could only be made true by a move of T. And m
-// can go first: no move of u moves x (those are in T, or x could never be back on u for m),
-// moves onto t or moves the card t; the card u stays covered by x all through u, so no move
-// of u touches it; and a move onto x, outside T only when x goes from column to column,
-// finds x clear in either order. So u's moves stay legal after m and end in the same state,
-// m then u then the rest is a shortest line too, and d(s after m) = d(s) - 1. Nothing here
-// depends on the order of expansion or on lines that go round in circles: d strictly falls
-// along the moves kept, so no move is put off for ever (no cycle proviso is needed), and a
-// state that can be won reaches the won state. With the other reductions: m starts a
-// shortest line, so (b) and (c) never drop it (a shortest line holds no such move); the safe
-// cards that (a) then puts up only shorten the rest; with sameColumns T is found on the
-// decoded board, and a move to one empty column stands for the move to any. Off by default:
-// any last card may go to any empty column, and a column empties when its last card leaves,
-// so the set of nearly every state holds nearly every move (2 to 4 % fewer states on lost
-// deals, at ten times the cost a state).
+// is looked at.
 #include "solver/search/search.h"
 
 #include "solver/state/children.h"
 #include "solver/search/measures.h"
 #include "solver/state/safe_cards.h"
-#include "solver/search/stubborn_set.h"
 #include "solver/state/take_back_chains.h"
 
 #include <algorithm>
@@ -223,7 +190,7 @@ bool MovesBetween(const Board& parent, const PackedKey& child, const SolveOption
 }  // namespace
 
 bool FollowsTakeBackChains(const SolveOptions& options) {
-    return options.movable && options.reductions.takeBackChains && !options.reductions.partialOrder;
+    return options.movable && options.reductions.takeBackChains;
 }
 
 bool BeginSearch(const Position& from, const SolveOptions& options, Budget& budget, SearchStart& begin,
@@ -357,7 +324,6 @@ SolveResult Solver::Search(const Position& from, const SolveOptions& options, Bu
 SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& options,
                                   Budget& budget, int order) {
     SolveResult result;
-    const Reductions& r = options.reductions;
     SearchStart begin;
     if (!BeginSearch(from, options, budget, begin, result)) {
         return result;
@@ -380,7 +346,6 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         store_.Insert(key, HashOfPacked(key), NO_STATE, index);
         frontier_.Push(index, Priority(root, order));
         BoardMove moves[MAX_MOVES];
-        StubbornSet stubborn;
         std::uint32_t current = 0;
         while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the
@@ -394,18 +359,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
             PackedKey parentKey;
             store_.Key(current, parentKey);
             coder_.Decode(parentKey, board);
-            int count = Generate(board, options, moves);
-            if (r.partialOrder) {
-                // Reduction (d).
-                stubborn.Find(board, options.movable);
-                int kept = 0;
-                for (int i = 0; i < count; ++i) {
-                    if (stubborn.Holds(board, moves[i])) {
-                        moves[kept++] = moves[i];
-                    }
-                }
-                count = kept;
-            }
+            const int count = Generate(board, options, moves);
             // Every child's key first, and its slot in the index asked for, so that the
             // slots the inserts then read in turn are on their way from memory together.
             children_.clear();

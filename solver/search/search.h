@@ -21,12 +21,8 @@ struct Reductions {
     bool noLowTakeBack = true;  // a foundation of m or m + 1 cards never gives a card back
     bool noLoneToEmpty = true;  // the only card of a column never moves to an empty one
     // A card taken back is used before anything else happens, and the states in between are
-    // not stored, up to a chain's cap (take_back_chains.h). Not with partialOrder, whose
-    // argument is another.
+    // not stored, up to a chain's cap (take_back_chains.h).
     bool takeBackChains = true;
-    // Only the moves of a stubborn set (stubborn_set.h). Off by default: on deals it stores
-    // 2 to 4 % fewer states at ten times the cost a state (docs/winnability.md).
-    bool partialOrder = false;
 };
 
 struct SolveOptions {

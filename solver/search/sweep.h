@@ -6,8 +6,8 @@
 #include "solver/limits/budget.h"
 #include "solver/search/search.h"
 
-// Every state reachable under the options' rules and reductions (but the partial-order one,
-// which it ignores; take-backs go in chains where the best-first search's do), each stored
+// Every state reachable under the options' rules and reductions (take-backs go in chains
+// where the best-first search's do), each stored
 // once in a table the threads share, each thread going depth first from the states it holds
 // and handing a part of them to a thread that has none.
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it stores

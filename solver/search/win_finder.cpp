@@ -1,4 +1,4 @@
-// The quick look for a win: a beam (or a greedy descent) over a score of how near a position
+// The quick look for a win: a beam search over a score of how near a position
 // looks to the win, remembering only the hashes of the positions it kept.
 //
 // It never proves anything: it keeps a few positions of each level and drops the rest, and
@@ -240,79 +240,6 @@ bool Beam(const Board& start, const Board& root, int width, const Weights& weigh
     return false;
 }
 
-// Depth first, the move to the best-looking position first, each position entered once.
-bool Greedy(const Board& start, const Board& root, const Weights& weights, Look& look,
-            FinderResult& result) {
-    struct Frame {
-        Board board;
-        std::vector<std::pair<int, BoardMove>> moves;  // by score, best last
-        std::uint32_t node;
-    };
-    SeenSet seen;
-    std::vector<Step> steps{Step{NO_NODE, {}}};
-    std::vector<Frame> stack;
-    std::size_t movesBytes = 0;  // held by the frames' lists of moves
-    seen.Insert(HashOfKey(root.key));
-    BoardMove moves[MAX_MOVES];
-    // Opens a position: its moves, best last; true when one of them wins.
-    const auto open = [&](const Board& board, std::uint32_t node) -> bool {
-        Frame frame{board, {}, node};
-        const int count = Generate(board, moves);
-        for (int m = 0; m < count; ++m) {
-            Board child = board;
-            ApplyMove(child, moves[m]);
-            PlaySafeCards(child, nullptr);
-            if (IsWon(child)) {
-                result.line = LineTo(start, steps, node, moves[m]);
-                return true;
-            }
-            if (!seen.Contains(HashOfKey(child.key))) {
-                frame.moves.emplace_back(Score(child, weights), moves[m]);
-            }
-        }
-        std::stable_sort(frame.moves.begin(), frame.moves.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        movesBytes += frame.moves.capacity() * sizeof(frame.moves[0]);
-        stack.push_back(std::move(frame));
-        return false;
-    };
-    const auto expanded = [&] {
-        return look.Expanded(PeakBytesOf(stack, 1) + movesBytes + PeakBytesOf(steps, 1) +
-                             seen.PeakBytes(1));
-    };
-    if (open(root, 0)) {
-        return true;
-    }
-    if (!expanded()) {
-        return false;
-    }
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (top.moves.empty()) {
-            movesBytes -= top.moves.capacity() * sizeof(top.moves[0]);
-            stack.pop_back();
-            continue;
-        }
-        const BoardMove move = top.moves.back().second;
-        top.moves.pop_back();
-        Board child = top.board;
-        ApplyMove(child, move);
-        PlaySafeCards(child, nullptr);
-        if (!seen.Insert(HashOfKey(child.key))) {
-            continue;
-        }
-        const auto node = static_cast<std::uint32_t>(steps.size());
-        steps.push_back(Step{top.node, move});
-        if (open(child, node)) {
-            return true;
-        }
-        if (!expanded()) {
-            return false;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 FinderResult FindWin(const Position& from, const FinderOptions& options) {
@@ -345,10 +272,7 @@ FinderResult FindWin(const Position& from, const FinderOptions& options, Budget&
             Budget share(budget, options.shareRuns ? budget.PartOfStatesLeft(runsLeft, options.runStates)
                                                    : Budget::NO_LIMIT);
             Look look(share);
-            const bool won = options.method == FinderMethod::GREEDY
-                                 ? Greedy(start, root, run.weights, look, result)
-                                 : Beam(start, root, run.width, run.weights, options.perParent,
-                                        look, result);
+            const bool won = Beam(start, root, run.width, run.weights, options.perParent, look, result);
             result.bytes = std::max(result.bytes, look.MostHeld());
             if (won) {
                 result.won = true;

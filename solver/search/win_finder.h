@@ -10,20 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-enum class FinderMethod {
-    BEAM,    // level by level, keeping the best `width` new positions of each level
-    GREEDY,  // depth first, best move first, every position seen once, no way back past it
-};
-
-// One beam: the weights of its score (measures.h) and how many positions it keeps a level
-// (the greedy descent uses the weights alone).
+// One beam: the weights of its score (measures.h) and how many positions it keeps a level.
 struct FinderRun {
     Weights weights;
     int width;
 };
 
 struct FinderOptions {
-    FinderMethod method = FinderMethod::BEAM;
     // Tried in turn, each from scratch, until one wins or the budget is spent: narrow beams
     // first, which are cheap and win most deals, then wider ones.
     std::vector<FinderRun> runs = {{{1, 3, 1, 2, 1}, 200}, {{1, 3, 1, 2, 1}, 2000}, {{1, 3, 1, 2, 1}, 20000}};

@@ -1,5 +1,5 @@
-// The depth-first search's table of positions seen: bounded memory, held within a budget, that
-// may forget.
+// The depth-first search's table of positions seen (a transposition table): the 64-bit hashes
+// of their keys, in bounded memory held within a budget, that may forget.
 #pragma once
 
 #include "solver/state/board.h"
@@ -9,37 +9,11 @@
 #include <cstdint>
 #include <vector>
 
-// What the table keeps of a position: its 64-bit hash alone (8 bytes, and two positions
-// whose hashes agree count as one), or its whole key (40 bytes, exact).
-struct HashEntry {
-    std::uint64_t hash;  // with the low bit set, so that no stored hash is 0
-    static HashEntry Of(const StateKey&, std::uint64_t h) { return HashEntry{h | 1}; }
-    bool Empty() const { return hash == 0; }
-    bool operator==(const HashEntry& other) const { return hash == other.hash; }
-    std::uint64_t Hash() const { return hash; }
-};
-
-struct KeyEntry {
-    StateKey key;  // never all zero (board.h), so a zero key marks an empty slot
-    static KeyEntry Of(const StateKey& k, std::uint64_t) { return KeyEntry{k}; }
-    bool Empty() const {
-        for (std::uint64_t w : key.words) {
-            if (w != 0) {
-                return false;
-            }
-        }
-        return true;
-    }
-    bool operator==(const KeyEntry& other) const { return key == other.key; }
-    std::uint64_t Hash() const { return HashOfKey(key); }
-};
-
-// Buckets of BUCKET_SLOTS entries picked by the top bits of the hash. The table doubles while
-// it stays within its own bytes and the budget's pool gives it the room (the old table and
-// the new one, while it copies); past that a full bucket gives up one of its entries to the
-// newcomer, and from then on the table has forgotten a position and proves nothing. A pool
-// that refuses stops nobody: forgetting is how this table does with less.
-template <class Entry>
+// Buckets of BUCKET_SLOTS hashes picked by their top bits; two positions whose hashes agree
+// count as one. The table doubles while it stays within its own bytes and the budget's pool
+// gives it the room (the old table and the new one, while it copies); past that a full bucket
+// gives up one of its entries to the newcomer, and from then on the table has forgotten a
+// position. A pool that refuses stops nobody: forgetting is how this table does with less.
 class SeenTable {
 public:
     static constexpr int BUCKET_SLOTS = 8;
@@ -51,8 +25,8 @@ public:
     }
 
     // True when the position was not in the table (it is now).
-    bool Insert(const StateKey& key, std::uint64_t hash) {
-        const Entry entry = Entry::Of(key, hash);
+    bool Insert(std::uint64_t hash) {
+        const Entry entry = Entry::Of(hash);
         for (;;) {
             Entry* bucket = &slots_[BucketOf(hash) * BUCKET_SLOTS];
             for (int s = 0; s < BUCKET_SLOTS; ++s) {
@@ -76,8 +50,8 @@ public:
             holding_.Hold(Bytes());
         }
     }
-    bool Contains(const StateKey& key, std::uint64_t hash) const {
-        const Entry entry = Entry::Of(key, hash);
+    bool Contains(std::uint64_t hash) const {
+        const Entry entry = Entry::Of(hash);
         const Entry* bucket = &slots_[BucketOf(hash) * BUCKET_SLOTS];
         for (int s = 0; s < BUCKET_SLOTS && !bucket[s].Empty(); ++s) {
             if (bucket[s] == entry) {
@@ -92,6 +66,15 @@ public:
 
 private:
     static constexpr int FIRST_BITS = 10;
+
+    // A position's hash, with the low bit set, so that no stored hash is 0 (an empty slot).
+    struct Entry {
+        std::uint64_t hash;
+        static Entry Of(std::uint64_t h) { return Entry{h | 1}; }
+        bool Empty() const { return hash == 0; }
+        bool operator==(const Entry& other) const { return hash == other.hash; }
+        std::uint64_t Hash() const { return hash; }
+    };
 
     std::size_t BucketOf(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> (64 - bits_)); }
     bool CanGrow() {

@@ -67,29 +67,8 @@ TEST(WinFinder, GivesTheSameLineEveryTime) {
 }
 
 TEST(WinFinder, NeverTakesACardBack) {
-    // Won only by taking the five of spades back: the finder must come back empty-handed,
-    // with either kind of beam and with the greedy descent.
-    const Position start = WonOnlyWithTakeBack();
-    FinderOptions options;
-    EXPECT_FALSE(FindWin(start, options).won);
-    options.method = FinderMethod::GREEDY;
-    EXPECT_FALSE(FindWin(start, options).won);
-}
-
-TEST(WinFinder, TheGreedyDescentsLinesReplayToo) {
-    FinderOptions options;
-    options.method = FinderMethod::GREEDY;
-    options.maxExpanded = 50000;
-    int won = 0;
-    for (std::uint16_t seed = 0; seed < 6; ++seed) {
-        const Position start = DealtPosition(seed, 0);
-        const FinderResult found = FindWin(start, options);
-        if (found.won) {
-            ++won;
-            EXPECT_TRUE(LineWins(start, AsResult(found), false)) << "seed " << seed;
-        }
-    }
-    EXPECT_GT(won, 0);
+    // Won only by taking the five of spades back: the finder must come back empty-handed.
+    EXPECT_FALSE(FindWin(WonOnlyWithTakeBack(), FinderOptions{}).won);
 }
 
 TEST(SolveInStages, WinsWhereTheSearchAloneStopsAndLosesWhereItLoses) {
