@@ -2,8 +2,9 @@
 // whatever moves reached it, and back to the state.
 #pragma once
 
-#include "solver/state/bit_stream.h"
 #include "solver/relaxation/loose_game.h"
+#include "solver/state/bit_stream.h"
+#include "solver/state/hash.h"
 
 #include <algorithm>
 #include <bit>
@@ -180,15 +181,7 @@ private:
     unsigned startsWith_[DECK_SIZE] = {};  // by token: the first columns whose bottom card it is
 };
 
-inline std::uint64_t HashOf(const Key& key) {
-    std::uint64_t h = 0x9e3779b97f4a7c15u;
-    for (std::uint64_t w : key.words) {
-        h ^= w;
-        h *= 0xff51afd7ed558ccdu;
-        h ^= h >> 32;
-    }
-    return h;
-}
+inline std::uint64_t HashOf(const Key& key) { return HashOfWords(key.words); }
 
 struct KeyHash {
     std::size_t operator()(const Key& key) const { return static_cast<std::size_t>(HashOf(key)); }

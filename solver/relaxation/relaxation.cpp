@@ -169,9 +169,9 @@ struct WinPath {
 // depthFirst, the last stored, so that the walk is depth first; in the others, the first
 // stored, so that where the guide fails the shortest ways round are tried first. Every state
 // stored waits in one stretch until it is expanded, so the order changes no verdict.
-class Waiting {
+class GuidedFrontier {
 public:
-    Waiting(std::size_t stretches, bool depthFirst) : stretches_(stretches), depthFirst_(depthFirst) {}
+    GuidedFrontier(std::size_t stretches, bool depthFirst) : stretches_(stretches), depthFirst_(depthFirst) {}
     bool Empty() const { return count_ == 0; }
     std::size_t Size(std::size_t at) const { return stretches_[at].states.size(); }
     // In the first stretch, depth first: the state at slot goes next instead of the last.
@@ -296,7 +296,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     // Unmended, one stretch: the state expanded is guide->states[guideAt] there when it is the
     // child that the guide's next state was, which then went first (guidedNumber, at
     // guidedSlot).
-    Waiting waiting(stretched ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks);
+    GuidedFrontier waiting(stretched ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks);
     std::size_t expandingAt = 0;  // how far along the guide the state expanded is
     constexpr std::uint32_t NONE = 0xfffffffeu;
     std::size_t guideAt = 0;

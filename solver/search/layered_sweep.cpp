@@ -13,6 +13,8 @@
 // search would prove over the same space.
 #include "solver/search/layered_sweep.h"
 
+#include "solver/limits/threads.h"
+
 #include "solver/state/children.h"
 #include "solver/state/layers.h"
 #include "solver/store/shared_store.h"
@@ -26,8 +28,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,11 +92,11 @@ private:
     std::vector<std::unique_ptr<SharedStateStore>> free_;
 };
 
-// The stores of the layers ahead, each taken from the pool when a state first enters its
-// layer.
-class Waiting {
+// The stores of the layers ahead, where the states wait for their layer's turn, each taken from
+// the pool when a state first enters its layer.
+class LayersAhead {
 public:
-    explicit Waiting(StorePool& pool) : pool_(pool) {
+    explicit LayersAhead(StorePool& pool) : pool_(pool) {
         for (auto& store : view_) {
             store.store(nullptr, std::memory_order_relaxed);
         }
@@ -259,7 +259,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     Budget::Holding holding(budget);
     try {
         StorePool pool(coder, room);
-        Waiting waiting(pool);
+        LayersAhead waiting(pool);
         const auto bytesNow = [&] {
             const std::size_t more = std::size_t{threads} * MAX_BOARD_MOVES;
             std::size_t bytes = waiting.Bytes(more) + pool.Bytes();
@@ -444,18 +444,10 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
                 const std::uint64_t size = current->Size();
                 const auto helpers = static_cast<unsigned>(
                     std::min<std::uint64_t>(threads, std::max<std::uint64_t>(1, size / STATES_A_THREAD)) - 1);
-                std::vector<std::thread> running;
-                for (unsigned t = 0; t < helpers; ++t) {
-                    try {
-                        running.emplace_back(worker);
-                    } catch (const std::system_error&) {
-                        break;  // the threads started share the level
-                    }
-                }
+                // The threads started share the level.
+                std::vector<std::thread> running = StartThreads(helpers, [&](unsigned) { worker(); });
                 worker();
-                for (std::thread& t : running) {
-                    t.join();
-                }
+                JoinThreads(running);
                 pool.Give(std::move(previous));
                 previous = std::move(current);
                 current = std::move(next);

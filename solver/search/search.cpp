@@ -49,7 +49,6 @@ namespace {
 
 // A first look's limit when no state limit is given.
 constexpr std::uint64_t FIRST_LOOK_STATES = 1000000;
-constexpr int MAX_MOVES = 160;
 constexpr int BUCKETS = 1024;
 
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
@@ -151,7 +150,7 @@ int Generate(const Board& board, const SolveOptions& options, BoardMove* moves, 
 // moves of a chain that a take-back starts.
 bool MovesBetween(const Board& parent, const PackedKey& child, const SolveOptions& options,
                   const KeyCoder& coder, std::vector<BoardMove>& found) {
-    BoardMove moves[MAX_MOVES];
+    BoardMove moves[MAX_BOARD_MOVES];
     const int count = Generate(parent, options, moves);
     auto matches = [&](const Board& next) {
         PackedKey key;
@@ -246,7 +245,6 @@ std::vector<BoardMove> LineThrough(const Board& start, const std::vector<BoardMo
 }
 
 int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves) {
-    static_assert(MAX_MOVES <= MAX_BOARD_MOVES);
     return Generate(board, options, moves);
 }
 
@@ -261,7 +259,7 @@ void Solver::Reset() {
 
 std::size_t Solver::Bytes() const { return store_.Bytes() + frontier_.Bytes(); }
 
-std::size_t Solver::PeakBytes() const { return PeakBytes(MAX_MOVES); }
+std::size_t Solver::PeakBytes() const { return PeakBytes(MAX_BOARD_MOVES); }
 
 std::size_t Solver::PeakBytes(std::size_t children) const {
     return store_.PeakBytes(children) + frontier_.PeakBytes(children);
@@ -345,7 +343,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
         coder_.Encode(root, key);
         store_.Insert(key, HashOfPacked(key), NO_STATE, index);
         frontier_.Push(index, Priority(root, order));
-        BoardMove moves[MAX_MOVES];
+        BoardMove moves[MAX_BOARD_MOVES];
         std::uint32_t current = 0;
         while (won == NO_STATE && frontier_.Pop(current)) {
             // Within the limits before every expansion: the states stored, the time, and the
@@ -372,7 +370,7 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
                 store_.Prefetch(childHashes_.back());
             });
             // Chains may bring more children than one expansion's room.
-            if (children_.size() > static_cast<std::size_t>(MAX_MOVES) && !holding.Hold(PeakBytes(children_.size()))) {
+            if (children_.size() > static_cast<std::size_t>(MAX_BOARD_MOVES) && !holding.Hold(PeakBytes(children_.size()))) {
                 stopped = true;
                 break;
             }

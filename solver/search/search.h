@@ -70,7 +70,6 @@ struct SolveOptions {
 
 // The moves of a board that the reductions leave, into moves (room for MAX_BOARD_MOVES), for
 // other searches over the same space; their number.
-constexpr int MAX_BOARD_MOVES = 160;
 int GenerateMoves(const Board& board, const SolveOptions& options, BoardMove* moves);
 // Of those, the take-backs alone.
 int GenerateTakeBacks(const Board& board, const SolveOptions& options, BoardMove* moves);

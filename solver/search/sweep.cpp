@@ -8,6 +8,8 @@
 // make different on every run, changes only which win is found first.
 #include "solver/search/sweep.h"
 
+#include "solver/limits/threads.h"
+
 #include "solver/state/children.h"
 #include "solver/store/shared_store.h"
 
@@ -17,8 +19,6 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -242,20 +242,13 @@ SolveResult SweepInParallel(const Position& from, const SolveOptions& options, u
         stackSizes[self].store(0, std::memory_order_relaxed);
     };
 
-    std::vector<std::thread> running;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            running.emplace_back(worker, t, false);
-        } catch (const std::system_error&) {
-            // No room for another thread: those started share the work.
-            handover.SetWorkers(static_cast<unsigned>(running.size() + 1));
-            break;
-        }
+    std::vector<std::thread> helpers = StartThreads(threads - 1, [&](unsigned t) { worker(t + 1, false); });
+    if (helpers.size() + 1 < threads) {
+        // No room for another thread: those started share the work.
+        handover.SetWorkers(static_cast<unsigned>(helpers.size() + 1));
     }
     worker(0, true);
-    for (std::thread& t : running) {
-        t.join();
-    }
+    JoinThreads(helpers);
     if (outOfMemory.load()) {
         budget.Halt(Stop::BYTES);
     }

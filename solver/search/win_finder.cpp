@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int MAX_MOVES = 128;
 constexpr std::uint32_t NO_NODE = 0xFFFFFFFFu;
 
 // The hashes of the positions already kept: open addressing, 0 for an empty slot.
@@ -168,7 +167,7 @@ bool Beam(const Board& start, const Board& root, int width, const Weights& weigh
     std::vector<std::uint32_t> levelNodes{0};
     seen.Insert(HashOfKey(root.key));
     std::vector<Candidate> candidates;
-    BoardMove moves[MAX_MOVES];
+    BoardMove moves[MAX_BOARD_MOVES];
     while (!level.empty()) {
         candidates.clear();
         for (std::uint32_t i = 0; i < level.size(); ++i) {
@@ -189,7 +188,7 @@ bool Beam(const Board& start, const Board& root, int width, const Weights& weigh
             // What the look holds, and will hold while it picks the next level of at most
             // `width` positions.
             const std::size_t peak =
-                PeakBytesOf(level, 0) + PeakBytesOf(levelNodes, 0) + PeakBytesOf(candidates, MAX_MOVES) +
+                PeakBytesOf(level, 0) + PeakBytesOf(levelNodes, 0) + PeakBytesOf(candidates, MAX_BOARD_MOVES) +
                 PeakBytesOf(steps, static_cast<std::size_t>(width)) + seen.PeakBytes(static_cast<std::size_t>(width)) +
                 static_cast<std::size_t>(width) * (sizeof(Board) + sizeof(std::uint32_t)) +
                 level.size() * sizeof(int) + candidates.size() / 8;

@@ -1,27 +1,14 @@
 // Building the solver's board from a position, moving cards on it, and its running key.
 #include "solver/state/board.h"
 
+#include "solver/state/hash.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr int FIELD_VALUES = 1 << KEY_BITS;
 constexpr int PLACE_FIELD_AT = DECK_SIZE * KEY_BITS;  // bits 312..319: 2 bits a suit
-
-constexpr std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
-std::uint64_t HashWords(const std::uint64_t* words) {
-    std::uint64_t h = 0;
-    for (int i = 0; i < KEY_WORDS; ++i) {
-        h = Mix(h ^ words[i]) + static_cast<std::uint64_t>(i);
-    }
-    return h;
-}
 
 void SetField(StateKey& key, int bit, int width, std::uint64_t value) {
     const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
@@ -57,7 +44,7 @@ void SetPlaceField(Board& board, int suit) {
 
 }  // namespace
 
-std::uint64_t HashOfKey(const StateKey& key) { return HashWords(key.words); }
+std::uint64_t HashOfKey(const StateKey& key) { return HashOfWords(key.words); }
 
 bool BoardFromPosition(const Position& from, int rankCount, int columnCount, bool sameColumns,
                        bool samePlaces, Board& board) {

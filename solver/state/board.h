@@ -45,6 +45,12 @@ struct BoardMove {
     std::uint8_t place;
 };
 
+// Every search's room for the moves of one board. A board has at most 120: each column's last
+// card onto the seven other columns and onto one of the four foundation places (an ace, with
+// places told apart), and each suit's top card taken back onto the eight columns.
+constexpr int MAX_BOARD_MOVES = 160;
+static_assert(MAX_BOARD_MOVES >= COLUMN_COUNT * (COLUMN_COUNT - 1 + FOUNDATION_COUNT) + SUIT_COUNT * COLUMN_COUNT);
+
 struct Board {
     Card columns[COLUMN_COUNT][DECK_SIZE];
     std::uint8_t lengths[COLUMN_COUNT];

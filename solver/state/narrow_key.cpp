@@ -2,6 +2,7 @@
 #include "solver/state/narrow_key.h"
 
 #include "solver/state/bit_stream.h"
+#include "solver/state/hash.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,8 @@
 // Packing a board into the few bits a card that the stored states keep, and back.
 #include "solver/state/packed_key.h"
 
+#include "solver/state/hash.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -12,13 +14,6 @@ constexpr int CODE_SAME = 0;                     // where it lay at the start
 constexpr int CODE_UP = 1;                       // on its foundation
 constexpr int CODE_BASE = 2;                     // the bottom of a column (+ the column)
 
-constexpr std::uint64_t Mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
-
 std::uint8_t UnderInColumn(const Board& board, int column, int slot) {
     if (slot > 0) {
         return board.columns[column][slot - 1];
@@ -27,14 +22,6 @@ std::uint8_t UnderInColumn(const Board& board, int column, int slot) {
 }
 
 }  // namespace
-
-std::uint64_t HashOfWords(const std::uint64_t (&words)[PACKED_WORDS]) {
-    std::uint64_t h = 0;
-    for (int i = 0; i < PACKED_WORDS; ++i) {
-        h = Mix(h ^ words[i]) + static_cast<std::uint64_t>(i);
-    }
-    return h;
-}
 
 std::uint64_t HashOfPacked(const PackedKey& key) { return HashOfWords(key.words); }
 

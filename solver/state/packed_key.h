@@ -68,5 +68,3 @@ private:
 };
 
 std::uint64_t HashOfPacked(const PackedKey& key);
-// The same mixing over any key of as many words.
-std::uint64_t HashOfWords(const std::uint64_t (&words)[PACKED_WORDS]);
