@@ -10,7 +10,7 @@
 #include "solver/check/replay.h"
 #include "solver/command/sources.h"
 #include "solver/strategy/staged_solve.h"
-#include "solver/search/win_finder.h"
+#include "solver/search/beam_search.h"
 
 #include <algorithm>
 #include <atomic>

@@ -7,8 +7,8 @@
 #include "solver/check/replay.h"
 #include "solver/search/search.h"
 #include "solver/command/sources.h"
-#include "solver/batch/table_merge.h"
-#include "solver/batch/table_run.h"
+#include "solver/batch/batch_merge.h"
+#include "solver/batch/batch_run.h"
 
 #include <algorithm>
 #include <cerrno>

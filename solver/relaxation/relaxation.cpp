@@ -63,9 +63,9 @@
 // lowest rank there, and goes straight back up.
 #include "solver/relaxation/relaxation.h"
 
-#include "solver/relaxation/loose_game.h"
-#include "solver/relaxation/loose_key.h"
-#include "solver/relaxation/loose_store.h"
+#include "solver/relaxation/relaxed_game.h"
+#include "solver/relaxation/relaxed_key.h"
+#include "solver/relaxation/relaxed_store.h"
 #include "solver/state/safe_cards.h"
 
 #include <algorithm>

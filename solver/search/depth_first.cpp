@@ -16,7 +16,7 @@
 // circle.
 #include "solver/search/depth_first.h"
 
-#include "solver/search/measures.h"
+#include "solver/search/heuristic.h"
 #include "solver/state/safe_cards.h"
 #include "solver/store/seen_table.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 constexpr int FIRST_PLATEAU = 4;
 
-// The weighings of the orders, on the measures of measures.h: the first is the win finder's
+// The weighings of the orders, on the measures of heuristic.h: the first is the win finder's
 // beam's own; the second counts the cards off the foundations, the blocking ones and the
 // empty columns for more, the third the blocking and the disordered ones; the roaming one
 // two for each empty column and one for each buried card, nothing else.

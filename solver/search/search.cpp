@@ -37,7 +37,7 @@
 #include "solver/search/search.h"
 
 #include "solver/state/children.h"
-#include "solver/search/measures.h"
+#include "solver/search/heuristic.h"
 #include "solver/state/safe_cards.h"
 #include "solver/state/take_back_chains.h"
 
@@ -54,7 +54,7 @@ constexpr int BUCKETS = 1024;
 bool Needed(const Board& board, Card card) { return RankOf(card) == board.levels[SuitOf(card)]; }
 
 // The main order (order 0) weighs the cards off the foundations, twice the misplaced ones and
-// the blocking ones (measures.h). No one weighing finds every win early, so a first look
+// the blocking ones (heuristic.h). No one weighing finds every win early, so a first look
 // (order 1) weighs them otherwise: twice the cards off the foundations, twice the misplaced
 // ones, the blocking and the buried cards, less twice the empty columns.
 constexpr Weights MAIN_ORDER{1, 2, 1, 0, 0, 0};

@@ -54,7 +54,7 @@ struct SolveOptions {
     // limit decides only when the whole space fits. For later passes over deals that look
     // lost; off, a solve is the one every earlier pass made.
     bool sweepAlone = false;
-    // With sweepAlone, the sweep by layers (layered_sweep.h): it holds a layer's last three
+    // With sweepAlone, the sweep by layers (breadth_first_layers.h): it holds a layer's last three
     // levels and what waits for the layers ahead instead of every state, and keeps how each
     // state was reached on disk. For passes over deals whose spaces outgrow memory.
     bool byLayers = false;

@@ -1,6 +1,6 @@
 // Layers of a deal's space that every move leaves only forward, and within which every move
 // can be undone: so a search may walk one layer at a time and forget each once it is done,
-// and walk a layer breadth first keeping only three levels of it (layered_sweep.h).
+// and walk a layer breadth first keeping only three levels of it (breadth_first_layers.h).
 #pragma once
 
 #include "solver/state/board.h"

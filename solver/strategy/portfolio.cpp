@@ -3,10 +3,10 @@
 #include "solver/strategy/portfolio.h"
 
 #include "solver/search/depth_first.h"
-#include "solver/search/layered_sweep.h"
+#include "solver/search/breadth_first_layers.h"
 #include "solver/strategy/staged_solve.h"
 #include "solver/search/sweep.h"
-#include "solver/search/win_finder.h"
+#include "solver/search/beam_search.h"
 
 #include <algorithm>
 #include <functional>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "solver/search/search.h"
-#include "solver/search/win_finder.h"
+#include "solver/search/beam_search.h"
 
 // Most deals are decided, won or lost, within a few thousand states, far sooner than the
 // finder would win them; the deals that run on are mostly won deals whose win the

@@ -10,7 +10,7 @@
 #include "savegame/saved_game.h"
 #include "solver/command/sources.h"
 #include "solver/strategy/staged_solve.h"
-#include "solver/batch/table_file.h"
+#include "solver/batch/batch_file.h"
 
 #include <gtest/gtest.h>
 

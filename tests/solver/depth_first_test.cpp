@@ -7,7 +7,7 @@
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"
 #include "solver/strategy/staged_solve.h"
-#include "solver/search/win_finder.h"
+#include "solver/search/beam_search.h"
 
 #include <gtest/gtest.h>
 

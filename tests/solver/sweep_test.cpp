@@ -1,6 +1,6 @@
 // The sweeps against the best-first search: the same verdicts, and for a loss the very same
 // states, on any number of threads; their limits; and the sweep's place in the portfolio.
-#include "solver/search/layered_sweep.h"
+#include "solver/search/breadth_first_layers.h"
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"
 #include "solver/search/sweep.h"

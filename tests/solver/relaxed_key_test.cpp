@@ -1,6 +1,6 @@
 // The looser games' keys: a state decodes back to its own columns, and the same columns in
 // any order give the same key, on random walks of each rule's deals.
-#include "solver/relaxation/loose_key.h"
+#include "solver/relaxation/relaxed_key.h"
 #include "solver/command/sources.h"
 
 #include <gtest/gtest.h>

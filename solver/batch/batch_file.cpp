@@ -1,6 +1,6 @@
 // Reading a table back: each line parsed and printed again to the same bytes, the summary
 // made again from the lines.
-#include "solver/batch/table_file.h"
+#include "solver/batch/batch_file.h"
 
 #include <cstdio>
 #include <fstream>

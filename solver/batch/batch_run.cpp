@@ -1,13 +1,13 @@
 // Dealing on one thread (the deal uses the game's globals), solving on many, printing in order;
 // every winning line is replayed through the game's own rules on the printing thread.
-#include "solver/batch/table_run.h"
+#include "solver/batch/batch_run.h"
 
 #include "rules/position.h"
 #include "solver/limits/clock.h"
 #include "solver/strategy/portfolio.h"
 #include "solver/check/replay.h"
 #include "solver/command/sources.h"
-#include "solver/batch/table_lines.h"
+#include "solver/batch/batch_lines.h"
 
 #include <algorithm>
 #include <atomic>

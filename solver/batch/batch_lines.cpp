@@ -1,5 +1,5 @@
 // Writing and reading the table's lines.
-#include "solver/batch/table_lines.h"
+#include "solver/batch/batch_lines.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // whatever moves reached it, and back to the state.
 #pragma once
 
-#include "solver/relaxation/loose_game.h"
+#include "solver/relaxation/relaxed_game.h"
 #include "solver/state/bit_stream.h"
 #include "solver/state/hash.h"
 

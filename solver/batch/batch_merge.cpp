@@ -1,7 +1,7 @@
 // Merging shards of the table: each checked against its own summary, then joined in seed order.
-#include "solver/batch/table_merge.h"
+#include "solver/batch/batch_merge.h"
 
-#include "solver/batch/table_file.h"
+#include "solver/batch/batch_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // two positions whose hashes agree count as one. A line it finds is a line of legal moves all
 // the same (each was generated from the board it was played on), and the caller replays it
 // through the game's rules before it counts.
-#include "solver/search/win_finder.h"
+#include "solver/search/beam_search.h"
 
 #include "solver/state/safe_cards.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "solver/limits/budget.h"
-#include "solver/relaxation/loose_key.h"
+#include "solver/relaxation/relaxed_key.h"
 
 #include <cstddef>
 #include <cstdint>

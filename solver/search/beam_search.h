@@ -5,12 +5,12 @@
 #include "rules/position.h"
 #include "solver/state/board.h"
 #include "solver/limits/budget.h"
-#include "solver/search/measures.h"
+#include "solver/search/heuristic.h"
 
 #include <cstdint>
 #include <vector>
 
-// One beam: the weights of its score (measures.h) and how many positions it keeps a level.
+// One beam: the weights of its score (heuristic.h) and how many positions it keeps a level.
 struct FinderRun {
     Weights weights;
     int width;

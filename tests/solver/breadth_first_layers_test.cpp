@@ -3,7 +3,7 @@
 // to the limits, with the sweep (sweep_test.cpp).
 #include "solver/state/children.h"
 #include "solver/store/disk_calls.h"
-#include "solver/search/layered_sweep.h"
+#include "solver/search/breadth_first_layers.h"
 #include "solver/state/layers.h"
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"

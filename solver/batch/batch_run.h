@@ -2,7 +2,7 @@
 #pragma once
 
 #include "solver/search/search.h"
-#include "solver/batch/table_file.h"
+#include "solver/batch/batch_file.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // summary, for the merge of shards and for a run that tries its undecided seeds again.
 #pragma once
 
-#include "solver/batch/table_lines.h"
+#include "solver/batch/batch_lines.h"
 
 #include <cstdint>
 #include <string>

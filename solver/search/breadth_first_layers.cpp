@@ -11,7 +11,7 @@
 // and lower levels may be forgotten. So every state reached is stored once and expanded
 // once, and the walk ends with a loss only when no layer is left: a loss the best-first
 // search would prove over the same space.
-#include "solver/search/layered_sweep.h"
+#include "solver/search/breadth_first_layers.h"
 
 #include "solver/limits/threads.h"
 
