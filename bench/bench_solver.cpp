@@ -88,7 +88,7 @@ BENCHMARK(BM_SweepProvesLoss)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The looser games on two lost deals that four passes of the table left undecided, Lane &
+// The relaxed games on two lost deals that four passes of the table left undecided, Lane &
 // Row 3588 and 2549 (lost once the cards below the five keep their suits, after 0.41 and 0.76
 // million states with the safe cards put up, 0.8 and 1.7 million without): their pace and
 // bytes a state.

@@ -1,4 +1,4 @@
-// Measures the looser games on chosen deals, one game at a time from k = 1 up: for each, the
+// Measures the relaxed games on chosen deals, one game at a time from k = 1 up: for each, the
 // states it stored, its time and how it ended (won, lost, or stopped by the states left).
 // Usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]
 //   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone);

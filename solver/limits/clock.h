@@ -1,5 +1,5 @@
-// The solver's one clock: wall seconds for its time limits and the table's run, and the
-// processor seconds of a thread for the table's figures.
+// The solver's one clock: wall seconds for its time limits and the seed table's run, and the
+// processor seconds of a thread for the seed table's figures.
 #pragma once
 
 class Clock {

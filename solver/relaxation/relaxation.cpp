@@ -1,6 +1,6 @@
-// The looser games and the losses they prove.
+// The relaxed games and the losses they prove.
 //
-// The looser game of rank k: the cards of rank k and above have no suit, so the four cards of
+// The relaxed game of rank k: the cards of rank k and above have no suit, so the four cards of
 // each such rank are alike; the cards below k keep theirs. Columns work as in the real game,
 // which never asks a column card's suit. A foundation is known by its cards below k alone
 // (level l_s, at most k, of suit s), and of each rank r from k up only how many cards u_r are
@@ -12,7 +12,7 @@
 // With take-back, the top card comes down: below k, the card l_s - 1 of suit s, when l_s < k,
 // or when l_s = k and f > u_k; from k up, a card of rank r when u_r > u_{r+1} (a king always).
 //
-// Every move of the real game is a move of the looser one. Map a real state to the looser
+// Every move of the real game is a move of the relaxed one. Map a real state to the relaxed
 // one that forgets the suits of the cards of rank k and above: l_s is the real level of s
 // capped at k, u_r counts the suits whose level passes r. A column move is the same move
 // there. A card of suit s and rank r goes up in the real game when the level of s is r: below
@@ -20,9 +20,9 @@
 // s counts in u_{r-1} and not in u_r, and every suit counting in u_r counts in u_{r-1}, so
 // u_{r-1} > u_r. Taking back the card r of s needs the level of s to be r + 1: below k - 1
 // that is l_s = r + 1 < k; at k - 1 the card k of s is not up, so f > u_k; from k up, s
-// counts in u_r and not in u_{r+1}. The state each move reaches maps to the state the looser
+// counts in u_r and not in u_{r+1}. The state each move reaches maps to the state the relaxed
 // move reaches, and a won state to the won one. So a line that wins the real game maps to a
-// line that wins the looser one: when no state reachable in the looser game is won, the real
+// line that wins the relaxed one: when no state reachable in the relaxed game is won, the real
 // deal is lost. (A win there proves nothing, but in the game of k = 13, which keeps every
 // suit and is the real game itself: its win is the deal's, and the states on the way give the
 // line, checked by the rules like any other.)
@@ -31,11 +31,11 @@
 // its first to its win, guide the next: the states stored that forget into one of them, or
 // that descend from one that does, are expanded first, the furthest along the guide first
 // (Search). That only orders the search,
-// so each game's verdict stays its own; but where the looser win holds with the suits of one
+// so each game's verdict stays its own; but where the relaxed win holds with the suits of one
 // rank more, or needs little mending, the next game is won at the cost of its line, and the
 // climb reaches the closer games, and the real one, with its states still to spend.
 //
-// Within a looser game, columns are interchangeable (its rules ask no more than the real
+// Within a relaxed game, columns are interchangeable (its rules ask no more than the real
 // game's which column is which), and the only card of a column moving to an empty one only
 // swaps two columns. The key of a state is its columns in sorted order: the foundations follow
 // from the cards the columns hold, since the cards below k of each suit go up and come down
@@ -75,14 +75,14 @@
 #include <unordered_map>
 #include <vector>
 
-using namespace loose;
+using namespace relaxed;
 
 namespace {
 
 // The key of a real board in the game that keeps every suit, its safe cards up; false when
 // that board is won.
 bool RealKey(const Board& board, const Encoder& encoder, Key& key) {
-    return encoder.Encode(LooseOf(board, encoder.Rules().blindFrom), key);
+    return encoder.Encode(RelaxedBoardOf(board, encoder.Rules().blindFrom), key);
 }
 
 // A line of real moves through the states of path, from board (whose safe cards are not yet
@@ -158,7 +158,7 @@ bool RealLine(Board board, const std::vector<Key>& path, const Encoder& encoder,
     return true;
 }
 
-// The states of a won looser game from its first to the one whose move wins it.
+// The states of a won relaxed game from its first to the one whose move wins it.
 struct WinPath {
     int blindFrom = 0;
     std::vector<Key> states;
@@ -230,12 +230,10 @@ private:
 };
 
 // The games closest to the real one, whose guides need mending most, try the shortest ways
-// round first where their guide fails; the others go depth first. Measured on 29 seeds that
-// nine passes had left undecided, at 10 million states each: depth first everywhere won
-// none, shortest first in every game one, shortest first in the five closest games four.
+// round first where their guide fails (breadth first); the others go depth first.
 constexpr int MENDED_GAMES = 5;
 
-// One looser game. guide, when given, is the path that won the looser game before. A state
+// One relaxed game. guide, when given, is the path that won the relaxed game before. A state
 // stored is as far along it as the latest of its states that its image there, or that of a
 // state on the way to it, is; the states furthest along are expanded first. So a win there
 // that holds here costs only its own states, and a win that needs mending is searched for
@@ -250,7 +248,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
         return result;
     }
     Store store(budget);
-    Loose b = LooseOf(board, g.blindFrom);
+    RelaxedBoard b = RelaxedBoardOf(board, g.blindFrom);
     const Encoder encoder(b, g);
     std::uint8_t safeFrom[DECK_SIZE];
     InColumns in = InColumnsOf(b, g);
@@ -281,7 +279,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     const bool guided = guide != nullptr && !guide->states.empty();
     std::optional<Encoder> guideEncoder;
     if (guided) {
-        guideEncoder.emplace(LooseOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
+        guideEncoder.emplace(RelaxedBoardOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
     }
     // Mended, the guide's states by their place on it; the root is its first.
     const bool stretched = guided && mend;
@@ -291,7 +289,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             alongGuide[guide->states[i]] = i;
         }
     }
-    Loose seen{};  // b as the guide's game sees it, while seeing it is needed
+    RelaxedBoard seen{};  // b as the guide's game sees it, while seeing it is needed
     Key there;
     // Unmended, one stretch: the state expanded is guide->states[guideAt] there when it is the
     // child that the guide's next state was, which then went first (guidedNumber, at
@@ -429,7 +427,7 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
             }
         };
         // The last state stored is the next expanded: cards taken back are stored first,
-        // cards going up last, so that a looser game that can be won is won soon.
+        // cards going up last, so that a relaxed game that can be won is won soon.
         if (g.movable) {
             for (int s = 0; s < SUIT_COUNT && !won && !stopped; ++s) {
                 const int level = f.levels[s];

@@ -1,6 +1,6 @@
-// Losses proved in a looser game: the same deal where the cards from one rank up have lost
-// their suits. Whatever the real game can do, the looser one can, so a deal lost there is
-// lost here; the looser game's space is far smaller, since cards of a rank that differ only by
+// Relaxation (an abstraction) for dead ends: losses proved in a relaxed game, the same deal where the cards from one rank up have lost
+// their suits. Whatever the real game can do, the relaxed one can, so a deal lost there is
+// lost here; the relaxed game's space is far smaller, since cards of a rank that differ only by
 // suit are one card there (relaxation.cpp gives the argument).
 #pragma once
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 struct RelaxedResult {
-    bool lost = false;          // proved lost in a looser game, so in the real one
-    bool won = false;           // the looser game was won: a closer one may still be lost
+    bool lost = false;          // proved lost in a relaxed game, so in the real one
+    bool won = false;           // the relaxed game was won: a closer one may still be lost
     int blindFrom = 0;          // the rank from which that game's cards had no suit
-    std::uint64_t states = 0;   // states stored in every looser game tried
+    std::uint64_t states = 0;   // states stored in every relaxed game tried
     std::size_t bytes = 0;      // memory held at the largest
     // Won in the game that keeps every suit, the real one: the deal is won, by this line of
     // real moves from the board searched, in its own columns.
@@ -22,15 +22,15 @@ struct RelaxedResult {
     std::vector<BoardMove> line;
 };
 
-// The looser game of one rank: the cards of rank blindFrom and above have no suit (0: none
+// The relaxed game of one rank: the cards of rank blindFrom and above have no suit (0: none
 // has one). movable: foundation tops may come down. Lost when its whole space holds no won
 // state; not lost when it holds one, or when the budget stopped it first. safeCards: the
-// cards no line needs down again go up at once (relaxation.cpp); off, the plain looser game
+// cards no line needs down again go up at once (relaxation.cpp); off, the plain relaxed game
 // the tests hold it against.
 RelaxedResult SearchRelaxed(const Board& board, bool movable, int blindFrom, Budget& budget,
                             bool safeCards = true);
 
-// The looser games from blindFrom 1 up, each closer to the real game and larger than the one
+// The relaxed games from blindFrom 1 up, each closer to the real game and larger than the one
 // before, until one is lost or the budget stops; when every one is won, the last game keeps
 // every suit, which is the real game searched the same way: its loss is the deal's, and its
 // win too, with the line.

@@ -1,4 +1,4 @@
-// The looser games' states and rules: cards of some rank up without suits, the foundations
+// The relaxed games' states and rules: cards of some rank up without suits, the foundations
 // a state's columns leave, and the cards that go up at once (relaxation.cpp gives why each
 // of these keeps the verdict).
 #pragma once
@@ -8,17 +8,17 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace loose {
+namespace relaxed {
 
-// A card of the looser game: rank * 4 + suit, suit 0 for a card with none.
+// A card of the relaxed game: rank * 4 + suit, suit 0 for a card with none.
 using Token = std::uint8_t;
 
-struct Loose {
+struct RelaxedBoard {
     Token cards[COLUMN_COUNT][DECK_SIZE];
     std::uint8_t lengths[COLUMN_COUNT];
 };
 
-// The rules of one looser game.
+// The rules of one relaxed game.
 struct Game {
     int blindFrom;  // capped at ranks: no card without a suit
     int ranks;
@@ -36,7 +36,7 @@ struct Foundations {
     int full;                // suits with all their cards below blindFrom up
 };
 
-inline Foundations FoundationsOf(const Loose& b, const Game& g) {
+inline Foundations FoundationsOf(const RelaxedBoard& b, const Game& g) {
     Foundations f{};
     int suitedIn[SUIT_COUNT] = {};
     int blindIn[RANK_COUNT] = {};
@@ -77,7 +77,7 @@ struct InColumns {
     int lowest;                 // the lowest rank with a card in a column; ranks if none
 };
 
-inline InColumns InColumnsOf(const Loose& b, const Game& g) {
+inline InColumns InColumnsOf(const RelaxedBoard& b, const Game& g) {
     InColumns in{};
     for (int c = 0; c < g.columns; ++c) {
         for (int i = 0; i < b.lengths[c]; ++i) {
@@ -93,7 +93,7 @@ inline InColumns InColumnsOf(const Loose& b, const Game& g) {
 // While a card of the lowest rank in a column lies last, it goes up. The columns they came
 // from, in order, go into from (room for DECK_SIZE), so that they can be put back; returns
 // how many went up.
-inline int PutUpSafeCards(Loose& b, const Game& g, InColumns& in, std::uint8_t* from) {
+inline int PutUpSafeCards(RelaxedBoard& b, const Game& g, InColumns& in, std::uint8_t* from) {
     int count = 0;
     for (bool any = true; any && in.lowest < g.ranks;) {
         any = false;
@@ -114,7 +114,7 @@ inline int PutUpSafeCards(Loose& b, const Game& g, InColumns& in, std::uint8_t* 
 }
 
 // Undoes PutUpSafeCards: the cards are still in their columns' arrays past their lengths.
-inline void TakeBackSafeCards(Loose& b, InColumns& in, const std::uint8_t* from, int count) {
+inline void TakeBackSafeCards(RelaxedBoard& b, InColumns& in, const std::uint8_t* from, int count) {
     while (count > 0) {
         const int c = from[--count];
         const int rank = RankOfToken(b.cards[c][b.lengths[c]++]);
@@ -123,8 +123,8 @@ inline void TakeBackSafeCards(Loose& b, InColumns& in, const std::uint8_t* from,
     }
 }
 
-inline Loose LooseOf(const Board& board, int blindFrom) {
-    Loose b{};
+inline RelaxedBoard RelaxedBoardOf(const Board& board, int blindFrom) {
+    RelaxedBoard b{};
     for (int c = 0; c < COLUMN_COUNT; ++c) {
         b.lengths[c] = board.lengths[c];
         for (int i = 0; i < board.lengths[c]; ++i) {
@@ -136,14 +136,14 @@ inline Loose LooseOf(const Board& board, int blindFrom) {
     return b;
 }
 
-// A card of a closer game as the looser game of blindFrom sees it.
+// A card of a closer game as the relaxed game of blindFrom sees it.
 inline Token Forgotten(Token t, int blindFrom) {
     return RankOfToken(t) >= blindFrom ? static_cast<Token>(RankOfToken(t) * SUIT_COUNT) : t;
 }
 
-// A state of a closer game as the looser game of blindFrom sees it, but for the lengths of its
+// A state of a closer game as the relaxed game of blindFrom sees it, but for the lengths of its
 // columns, which the caller copies in.
-inline void Forget(const Loose& b, int columns, int blindFrom, Loose& there) {
+inline void Forget(const RelaxedBoard& b, int columns, int blindFrom, RelaxedBoard& there) {
     for (int c = 0; c < columns; ++c) {
         for (int i = 0; i < b.lengths[c]; ++i) {
             there.cards[c][i] = Forgotten(b.cards[c][i], blindFrom);
@@ -151,4 +151,4 @@ inline void Forget(const Loose& b, int columns, int blindFrom, Loose& there) {
     }
 }
 
-}  // namespace loose
+}  // namespace relaxed

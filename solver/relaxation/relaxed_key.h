@@ -1,4 +1,4 @@
-// The keys of the looser games' states: a few bits a column, the same key for a state
+// The keys of the relaxed games' states: a few bits a column, the same key for a state
 // whatever moves reached it, and back to the state.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace loose {
+namespace relaxed {
 
 constexpr int WORDS = 3;  // 192 bits; the widest key takes 176 (Encoder)
 
@@ -21,7 +21,7 @@ struct Key {
     std::uint64_t words[WORDS];
 };
 
-// Keys of one looser game's states. A card only ever moves onto a card one rank higher or
+// Keys of one relaxed game's states. A card only ever moves onto a card one rank higher or
 // into an empty column, so every column of a state reached from the game's first state is
 // the bottom of one of that state's columns, or a single card put into an empty column,
 // with a run below it, each card one rank lower than the one it lies on. A column's key is
@@ -38,7 +38,7 @@ struct Key {
 // past the bottom the column really grew from, or past its single start card.
 class Encoder {
 public:
-    Encoder(const Loose& first, const Game& g) : first_(first), g_(g) {
+    Encoder(const RelaxedBoard& first, const Game& g) : first_(first), g_(g) {
         int code = 1 + DECK_SIZE;
         for (int c = 0; c < g.columns; ++c) {
             bottomCode_[c] = code;  // the bottom of p cards of column c: code + p - 1
@@ -92,7 +92,7 @@ public:
     }
 
     // The code of each column of b, for EncodeWith.
-    void CodesOf(const Loose& b, ColumnCode* codes) const {
+    void CodesOf(const RelaxedBoard& b, ColumnCode* codes) const {
         for (int c = 0; c < g_.columns; ++c) {
             codes[c] = CodeOf(b.cards[c], b.lengths[c]);
         }
@@ -100,7 +100,7 @@ public:
 
     // The columns in sorted order, so that columns are interchangeable. False for the won
     // state, the one with no card in a column.
-    bool Encode(const Loose& b, Key& key) const {
+    bool Encode(const RelaxedBoard& b, Key& key) const {
         ColumnCode codes[COLUMN_COUNT];
         CodesOf(b, codes);
         return EncodeWith(b, codes, key);
@@ -108,7 +108,7 @@ public:
 
     // Encode, with the code of each column of b already known: a walk that changes a few
     // columns a move finds the others' codes again.
-    bool EncodeWith(const Loose& b, const ColumnCode* codes, Key& key) const {
+    bool EncodeWith(const RelaxedBoard& b, const ColumnCode* codes, Key& key) const {
         int order[COLUMN_COUNT];
         int cards = 0;
         for (int c = 0; c < g_.columns; ++c) {
@@ -126,7 +126,7 @@ public:
         return cards > 0;
     }
 
-    void Decode(const Key& key, Loose& b) const {
+    void Decode(const Key& key, RelaxedBoard& b) const {
         BitReader in(key.words);
         for (int i = 0; i < g_.columns; ++i) {
             Token* column = b.cards[i];
@@ -165,7 +165,7 @@ private:
     static constexpr int RUN_BITS = 4;
     static constexpr int SUIT_BITS = 2;
 
-    static bool ColumnLess(const Loose& b, int x, int y) {
+    static bool ColumnLess(const RelaxedBoard& b, int x, int y) {
         // Most columns differ in their first card.
         if (b.lengths[x] > 0 && b.lengths[y] > 0 && b.cards[x][0] != b.cards[y][0]) {
             return b.cards[x][0] < b.cards[y][0];
@@ -175,7 +175,7 @@ private:
         return order != 0 ? order < 0 : b.lengths[x] < b.lengths[y];
     }
 
-    Loose first_;
+    RelaxedBoard first_;
     Game g_;
     int bottomCode_[COLUMN_COUNT] = {};
     unsigned startsWith_[DECK_SIZE] = {};  // by token: the first columns whose bottom card it is
@@ -190,4 +190,4 @@ struct KeyEqual {
     bool operator()(const Key& x, const Key& y) const { return std::memcmp(&x, &y, sizeof x) == 0; }
 };
 
-}  // namespace loose
+}  // namespace relaxed

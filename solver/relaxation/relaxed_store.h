@@ -1,4 +1,4 @@
-// The states of one looser game, each stored once, within the memory its budget allows.
+// The states of one relaxed game, each stored once, within the memory its budget allows.
 #pragma once
 
 #include "solver/limits/budget.h"
@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-namespace loose {
+namespace relaxed {
 
-// The states of one looser game, stored once each: records in blocks that never move, and an
+// The states of one relaxed game, stored once each: records in blocks that never move, and an
 // index of slots that hold the upper half of a record's hash above its number + 1.
 class Store {
 public:
@@ -89,4 +89,4 @@ private:
     std::size_t extra_ = 0;
 };
 
-}  // namespace loose
+}  // namespace relaxed

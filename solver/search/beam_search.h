@@ -1,5 +1,5 @@
-// A quick look for a winning line with little memory, before the exhaustive search: it can
-// find a win, never prove a loss.
+// The win finder: a beam search, a quick look for a winning line with little memory before the
+// exhaustive searches. It can find a win, never prove a loss.
 #pragma once
 
 #include "rules/position.h"

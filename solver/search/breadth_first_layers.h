@@ -1,6 +1,7 @@
-// The sweep by layers: the whole space of a deal walked one layer at a time (layers.h), each
-// breadth first on several threads, holding only the layer's last three levels and what
-// waits for the layers ahead. It proves losses in spaces far larger than memory holds.
+// The breadth-first frontier search by layers ("the sweep by layers"): the whole space of a
+// deal walked one layer at a time (layers.h), each breadth first on several threads, holding
+// only the layer's last three levels and what waits for the layers ahead. It proves losses in
+// spaces far larger than memory holds.
 #pragma once
 
 #include "rules/position.h"
@@ -8,9 +9,9 @@
 #include "solver/search/search.h"
 
 // Every state reachable under the options' rules and reductions but the take-back chains (it
-// stores the states inside chains), each
-// stored once: in its layer's level, or waiting for its layer. How each was reached goes to
-// a log on disk (step_log.h), from which a winning line is made.
+// stores the states inside chains), each stored once: in its layer's level, or waiting for
+// its layer. How each was reached goes to a log on disk (step_log.h), from which a winning
+// line is made.
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it meets
 // the won state: at once when the budget caps no states, else only once every other state is
 // expanded too, as the sweep does (sweep.h). NOT_WINNABLE when every layer is walked;

@@ -1,5 +1,5 @@
-// A depth-first search with little memory: one line of play at a time, the most helpful move
-// first, and a bounded table of the positions already seen.
+// A depth-first search with a transposition table and little memory: one line of play at a
+// time, the most helpful move first, and a bounded table of the hashes of the positions seen.
 #pragma once
 
 #include "rules/position.h"

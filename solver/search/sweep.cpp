@@ -1,6 +1,6 @@
 // The sweep: threads walking one space depth first over a shared table of states.
 //
-// Completeness, as for the best-first search: a state is stored once (the table's part lock
+// Completeness, as for the best-first search: a state is stored once (the store's part lock
 // makes looking for it and storing it one step), and the thread that stored it, or the one
 // it handed the state to, expands it once, trying every move the reductions leave. The sweep
 // ends with a loss only when every thread has run out of states and none is waiting to be

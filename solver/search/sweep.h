@@ -1,5 +1,6 @@
-// The whole space of a deal walked by several threads at once over one table of states: the
-// loss proof that one thread alone would need the best-first search's whole run for.
+// The sweep: a parallel depth-first search over the whole space of a deal, several threads at
+// once over one store of states: the loss proof that one thread alone would need the
+// best-first search's whole run for.
 #pragma once
 
 #include "rules/position.h"
@@ -7,9 +8,9 @@
 #include "solver/search/search.h"
 
 // Every state reachable under the options' rules and reductions (take-backs go in chains
-// where the best-first search's do), each stored
-// once in a table the threads share, each thread going depth first from the states it holds
-// and handing a part of them to a thread that has none.
+// where the best-first search's do), each stored once in a store the threads share, each
+// thread going depth first from the states it holds and handing a part of them to a thread
+// that has none.
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it stores
 // the won state: at once when the budget caps no states, else only once every other state is
 // expanded too, so that under a state limit the verdict is decided exactly when the whole

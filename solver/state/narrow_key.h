@@ -1,4 +1,4 @@
-// The form the sweep's table keeps a packed key in. A card's field has 3 bits, eight values,
+// The form the sweeps' store (shared_store.h) keeps a packed key in. A card's field has 3 bits, eight values,
 // but holds at most seven (never the value of where the card lay at the start, which it gives
 // as 0) and a king's at most three (no card lies one rank above it). Counted with those
 // radices, 22 fields to a chunk of at most 64 bits, a key takes 18 bytes instead of 20.
@@ -37,5 +37,5 @@ private:
     std::uint8_t chunkBits_[3] = {};
 };
 
-// A hash of the key, for the table's index.
+// A hash of the key, for the store's index.
 std::uint64_t HashOfNarrow(const NarrowKey& key);

@@ -1,7 +1,7 @@
 // The states of a search that several threads run at once: each stored once, with the state
 // it was reached from, in blocks that never move, found again by an index cut in parts that
 // each have a lock of their own. The sweep keeps the most states of any search, so the store
-// is made small: narrow keys (17 bytes) and index slots of 5 bytes.
+// is made small: narrow keys (18 bytes) and index slots of 5 bytes.
 #pragma once
 
 #include "solver/state/narrow_key.h"

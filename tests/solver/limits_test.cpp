@@ -21,7 +21,7 @@
 namespace {
 
 // Lane & Row seed 2646 resists every search past a hundred million states, with and without
-// take-back, and its looser games are won: every limit below is met long before any stage
+// take-back, and its relaxed games are won: every limit below is met long before any stage
 // could end on its own.
 const Position& HardDeal() {
     static const Position deal = DealtPosition(2646, 2);

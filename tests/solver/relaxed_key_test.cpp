@@ -1,4 +1,4 @@
-// The looser games' keys: a state decodes back to its own columns, and the same columns in
+// The relaxed games' keys: a state decodes back to its own columns, and the same columns in
 // any order give the same key, on random walks of each rule's deals.
 #include "solver/relaxation/relaxed_key.h"
 #include "solver/command/sources.h"
@@ -13,10 +13,10 @@
 
 namespace {
 
-using namespace loose;
+using namespace relaxed;
 
 // The columns of a state as a sorted list, for comparing states whose columns are permuted.
-std::vector<std::string> ColumnsOf(const Loose& b, int columns) {
+std::vector<std::string> ColumnsOf(const RelaxedBoard& b, int columns) {
     std::vector<std::string> out;
     for (int c = 0; c < columns; ++c) {
         out.emplace_back(b.cards[c], b.cards[c] + b.lengths[c]);
@@ -31,9 +31,9 @@ struct Move {
     Token card;
 };
 
-// Every move of the looser game: a last card onto a card one rank higher, into an empty
+// Every move of the relaxed game: a last card onto a card one rank higher, into an empty
 // column or up, and with take-back a card down that the foundations may give.
-std::vector<Move> MovesOf(const Loose& b, const Game& g) {
+std::vector<Move> MovesOf(const RelaxedBoard& b, const Game& g) {
     std::vector<Move> moves;
     const auto onto = [&](int from, Token t) {
         for (int to = 0; to < g.columns; ++to) {
@@ -78,9 +78,9 @@ void PrintTo(const WalkCase& c, std::ostream* out) {
     *out << "rule " << c.rule << ", suits from rank " << c.blindFrom << (c.movable ? " blind, take-back" : " blind");
 }
 
-class LooseKeysOnWalks : public testing::TestWithParam<WalkCase> {};
+class RelaxedKeysOnWalks : public testing::TestWithParam<WalkCase> {};
 
-TEST_P(LooseKeysOnWalks, DecodeToTheSameColumnsInAnyOrder) {
+TEST_P(RelaxedKeysOnWalks, DecodeToTheSameColumnsInAnyOrder) {
     const WalkCase c = GetParam();
     std::mt19937 random(static_cast<unsigned>(c.rule * 64 + c.blindFrom * 2 + c.movable));
     for (int deal = 0; deal < 12; ++deal) {
@@ -88,7 +88,7 @@ TEST_P(LooseKeysOnWalks, DecodeToTheSameColumnsInAnyOrder) {
         ASSERT_TRUE(BoardFromPosition(DealtPosition(static_cast<std::uint16_t>(deal * 131 + 7), c.rule), RANK_COUNT,
                                       COLUMN_COUNT, true, true, board));
         const Game g{c.blindFrom, RANK_COUNT, COLUMN_COUNT, c.movable};
-        Loose b = LooseOf(board, c.blindFrom);
+        RelaxedBoard b = RelaxedBoardOf(board, c.blindFrom);
         const Encoder encoder(b, g);
         for (int step = 0; step < 400; ++step) {
             if (random() % 3 == 0) {
@@ -103,10 +103,10 @@ TEST_P(LooseKeysOnWalks, DecodeToTheSameColumnsInAnyOrder) {
                 cardsLeft += b.lengths[col];
             }
             ASSERT_EQ(notWon, cardsLeft > 0);
-            Loose decoded{};
+            RelaxedBoard decoded{};
             encoder.Decode(key, decoded);
             ASSERT_EQ(ColumnsOf(decoded, g.columns), ColumnsOf(b, g.columns)) << "deal " << deal << ", step " << step;
-            Loose shuffled = b;
+            RelaxedBoard shuffled = b;
             int order[COLUMN_COUNT];
             for (int col = 0; col < COLUMN_COUNT; ++col) {
                 order[col] = col;
@@ -136,7 +136,7 @@ TEST_P(LooseKeysOnWalks, DecodeToTheSameColumnsInAnyOrder) {
 }
 
 // Every suit blind, a few, none (the real game); each rule's deal; with and without take-back.
-INSTANTIATE_TEST_SUITE_P(, LooseKeysOnWalks,
+INSTANTIATE_TEST_SUITE_P(, RelaxedKeysOnWalks,
                          testing::Values(WalkCase{2, 1, false}, WalkCase{2, 5, true}, WalkCase{2, 9, false},
                                          WalkCase{2, 13, true}, WalkCase{1, 7, true}, WalkCase{1, 13, false},
                                          WalkCase{0, 3, true}, WalkCase{0, 11, false}));

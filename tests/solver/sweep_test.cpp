@@ -229,7 +229,7 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     const Position start = DealtPosition(62, 2);
     // The searches refer to the options: they must outlive them.
     const SolveOptions rules;
-    // Seven searches, the looser games among them, then the sweep.
+    // Seven searches, the relaxed games among them, then the sweep.
     EXPECT_EQ(PortfolioSearches(solver, start, rules, SWEEP_FROM - 1).size(), 7u);
     const auto searches = PortfolioSearches(solver, start, rules, SWEEP_FROM + 2);
     EXPECT_EQ(searches.size(), 8u);
