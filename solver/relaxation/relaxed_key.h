@@ -21,7 +21,9 @@ struct Key {
     std::uint64_t words[WORDS];
 };
 
-// Keys of one relaxed game's states. A card only ever moves onto a card one rank higher or
+// Keys of one relaxed game's states; why they exist beside the real game's keys: a relaxed
+// game's cards of a rank differ only by the suits it still keeps, and its key leaves the rest
+// out, so that states that differ only by them are one state. A card only ever moves onto a card one rank higher or
 // into an empty column, so every column of a state reached from the game's first state is
 // the bottom of one of that state's columns, or a single card put into an empty column,
 // with a run below it, each card one rank lower than the one it lies on. A column's key is

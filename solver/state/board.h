@@ -16,6 +16,9 @@ constexpr int KEY_WORDS = 5;  // 52 fields of 6 bits and 8 bits of foundation pl
 
 // Exact: two boards have equal keys only when they are the same state (under the symmetries
 // the board was told to ignore). Never all zero: no deal puts every card on the ace of spades.
+// Why it exists beside the packed keys: it needs no first state to be read against, and the
+// board keeps it up to date move by move, so the searches that store no states (the beam
+// search, the depth-first search) hash it as they go. 40 bytes, never stored by the stores.
 struct StateKey {
     std::uint64_t words[KEY_WORDS];
 };

@@ -1,7 +1,9 @@
 // The form the sweeps' store (shared_store.h) keeps a packed key in. A card's field has 3 bits, eight values,
 // but holds at most seven (never the value of where the card lay at the start, which it gives
 // as 0) and a king's at most three (no card lies one rank above it). Counted with those
-// radices, 22 fields to a chunk of at most 64 bits, a key takes 18 bytes instead of 20.
+// radices, 22 fields to a chunk of at most 64 bits, a key takes 18 bytes instead of 20. Why it
+// exists beside the packed key: the sweeps store the most states of any search, every one of
+// the space, and it saves two bytes in every state's record.
 #pragma once
 
 #include "solver/state/packed_key.h"

@@ -1,5 +1,7 @@
 // The stored form of a state: for each card, in 3 bits (4 when columns are told apart), whether
-// it lies where it lay in the search's first state, and if not what it lies on now.
+// it lies where it lay in the search's first state, and if not what it lies on now. Why it
+// exists beside the board's key (board.h): 20 bytes instead of 40 for each state the
+// best-first search stores, and a child's key made from its parent's by the cards that moved.
 #pragma once
 
 #include "solver/state/board.h"
