@@ -204,6 +204,374 @@ bool PathOfSteps(StepLog& log, const Win& win, const PackedKey& rootKey, const K
     return true;
 }
 
+// One walk over the layers: the stores of the levels it walks and of the layers ahead, the
+// states set aside on disk, the step log, the win met and the counts, shared by its steps.
+class LayeredWalk {
+public:
+    LayeredWalk(const SolveOptions& options, const SearchStart& begin, unsigned threads, Budget& budget,
+                StepLog& log, std::size_t spillAt)
+        : options_(options),
+          coder_(begin.coder),
+          threads_(threads),
+          budget_(budget),
+          log_(log),
+          // As in the sweep: under a state limit a win met is kept until the whole space is walked.
+          toTheEnd_(budget.Limited()),
+          spillAt_(SpillThreshold(budget, spillAt)),
+          holding_(budget),
+          pool_(begin.coder, SweepRoom(budget, threads)),
+          waiting_(pool_) {
+        layering_.Init(begin.root, options);
+    }
+
+    // Every layer in turn, from the root's, until none is left or the walk stops.
+    void Run(const Board& root) {
+        StoreRoot(root);
+        for (int layer = 0; layer < Layering::LAYERS && !stop_.load(); ++layer) {
+            WalkLayer(layer);
+            if (stop_.load()) {
+                CountLeft(layer);
+            }
+        }
+    }
+    // A walk that cannot go on: the budget names why (memory, or a read or write of the disk
+    // that failed), and the walk ends undecided, never in a verdict.
+    void Fail(Stop why) {
+        budget_.Halt(why);
+        stop_ = true;
+    }
+
+    // The states stored: those walked, those stored and not walked when stopped, and the won one.
+    std::uint64_t States() const { return walked_ + left_ + (win_.met ? 1 : 0); }
+    std::size_t MostHeld() const { return mostHeld_; }
+    // Stopped by a limit or by a proof elsewhere (a win that ended it early is no such stop).
+    bool Cut() const { return stop_.load() && (!win_.met || toTheEnd_); }
+    const Win& WinMet() const { return win_; }
+
+private:
+    static std::size_t SpillThreshold(const Budget& budget, std::size_t spillAt) {
+        if (budget.Limited()) {
+            // The budget counts a state whenever it is stored, and one set aside may be stored
+            // again before its layer's turn: under a state limit, whether the space fits would
+            // hang on when the spills came. So none then.
+            return NEVER;
+        }
+        if (spillAt == SPILL_AT_HALF) {
+            return budget.BytesLimit() != 0 ? budget.BytesLimit() / 2 : NEVER;
+        }
+        return spillAt;
+    }
+
+    std::size_t BytesNow() const {
+        const std::size_t more = std::size_t{threads_} * MAX_BOARD_MOVES;
+        std::size_t bytes = waiting_.Bytes(more) + pool_.Bytes();
+        bytes += previous_ != nullptr ? previous_->Bytes() : 0;
+        bytes += current_ != nullptr ? current_->Bytes() : 0;
+        bytes += next_ != nullptr ? next_->PeakBytes(more) : 0;
+        return bytes;
+    }
+    bool HoldNow() {
+        const std::lock_guard<std::mutex> lock(holdingLock_);
+        const std::size_t bytes = BytesNow();
+        // A refused look counts too: that much was held when it was made.
+        mostHeld_ = std::max(mostHeld_, bytes);
+        return holding_.Hold(bytes);
+    }
+
+    void StoreRoot(const Board& root) {
+        PackedKey key;
+        coder_.Encode(root, key);
+        SharedStateStore& first = waiting_.Of(layering_.Of(root));
+        SharedStateStore::Prepared prepared;
+        first.Prepare(key, prepared);
+        SharedStateStore::Writer writer(first);
+        std::uint32_t state = 0;
+        writer.Insert(prepared, StepLog::NONE, 0, state);
+        if (!budget_.Spend(1)) {
+            stop_ = true;
+        }
+    }
+
+    // The layer's states, those that waited in memory and those set aside, walked level by level.
+    void WalkLayer(int layer) {
+        pool_.Give(std::move(current_));
+        current_ = waiting_.Take(layer);
+        pool_.Give(std::move(previous_));
+        if (spilled_ != nullptr && spilled_->Records(layer) > 0) {
+            ReadBack(layer);
+        }
+        while (current_ != nullptr && current_->Size() > 0 && !stop_.load()) {
+            if (!WalkLevel(layer)) {
+                break;
+            }
+        }
+    }
+
+    // The states set aside for this layer join those that came since.
+    void ReadBack(int layer) {
+        if (current_ == nullptr) {
+            current_ = pool_.Get();
+        }
+        SharedStateStore::Writer writer(*current_);
+        SharedStateStore& store = *current_;
+        std::uint64_t readBack = 0;
+        const bool read = spilled_->ForEach(layer, [&](const std::uint8_t* record) {
+            SharedStateStore::Prepared key;
+            std::uint32_t parent = 0;
+            std::uint8_t byte = 0;
+            store.ReadRecord(record, key, parent, byte);
+            std::uint32_t state = 0;
+            writer.Insert(key, parent, byte, state);
+            // A layer set aside may be larger than what is left of the memory: held to the
+            // limit as it comes back, as a level is while it is walked.
+            if ((++readBack & (READ_BACK_LOOK - 1)) == 0 && !HoldNow()) {
+                stop_ = true;
+                return false;
+            }
+            return true;
+        });
+        if (!read) {
+            // A layer not read back whole is a layer not walked: no loss is proved.
+            Fail(Stop::DISK_READ);
+        }
+    }
+
+    // The current level expanded into the next; false when the walk stopped before it could.
+    bool WalkLevel(int layer) {
+        std::uint64_t base = 0;
+        if (!LogLevel(base)) {
+            return false;
+        }
+        next_ = pool_.Get();
+        if (!HoldNow()) {
+            stop_ = true;
+            return false;
+        }
+        ExpandLevel(layer, base);
+        pool_.Give(std::move(previous_));
+        previous_ = std::move(current_);
+        current_ = std::move(next_);
+        if (!stop_.load() && BytesNow() > spillAt_) {
+            SetAsideLayersAhead(layer);
+        }
+        return true;
+    }
+
+    // The level's steps go to the log, numbered from base, before its children name them as
+    // parents.
+    bool LogLevel(std::uint64_t& base) {
+        base = log_.Steps();
+        const std::uint64_t numbers = current_->Numbers();
+        if (base + numbers > StepLog::MAX_STEPS) {
+            Fail(Stop::BYTES);
+            return false;
+        }
+        walked_ += current_->Size();
+        for (std::uint64_t n = 0; n < numbers; ++n) {
+            const auto state = static_cast<std::uint32_t>(n);
+            log_.Write(current_->Parent(state), current_->Byte(state));
+        }
+        if (!log_.Flush()) {
+            Fail(Stop::DISK_WRITE);
+            return false;
+        }
+        return true;
+    }
+
+    // The level's states shared among the threads, a few parts of its index at a time; a level
+    // of few states goes on fewer threads.
+    void ExpandLevel(int layer, std::uint64_t base) {
+        std::atomic<std::size_t> nextPart{0};
+        const auto work = [&] {
+            LevelWorker worker(*this, layer, base);
+            worker.Run(nextPart);
+        };
+        const std::uint64_t size = current_->Size();
+        const auto helpers = static_cast<unsigned>(
+            std::min<std::uint64_t>(threads_, std::max<std::uint64_t>(1, size / STATES_A_THREAD)) - 1);
+        // The threads started share the level.
+        std::vector<std::thread> running = StartThreads(helpers, [&](unsigned) { work(); });
+        work();
+        JoinThreads(running);
+    }
+
+    // Between levels, no thread stores: every layer ahead goes to disk.
+    void SetAsideLayersAhead(int layer) {
+        if (spilled_ == nullptr) {
+            spilled_ = std::make_unique<SpillFile>(Layering::LAYERS, current_->RecordBytes());
+        }
+        for (int ahead = layer + 1; ahead < Layering::LAYERS; ++ahead) {
+            std::unique_ptr<SharedStateStore> store = waiting_.Take(ahead);
+            if (store != nullptr && !spilled_->Put(ahead, *store)) {
+                Fail(Stop::DISK_WRITE);
+            }
+            pool_.Give(std::move(store));
+        }
+    }
+
+    // What was stored and not walked: the level begun, and what waits.
+    void CountLeft(int layer) {
+        left_ = (current_ != nullptr ? current_->Size() : 0) + (next_ != nullptr ? next_->Size() : 0);
+        for (int ahead = layer + 1; ahead < Layering::LAYERS; ++ahead) {
+            left_ += spilled_ != nullptr ? spilled_->Records(ahead) : 0;
+        }
+        left_ += waiting_.States();
+    }
+
+    void Halt() { stop_.store(true, std::memory_order_relaxed); }
+
+    // One thread's share of a level: the parts of the index it takes, each state of them
+    // expanded, its children stored in the next level or in the layers ahead.
+    class LevelWorker {
+    public:
+        LevelWorker(LayeredWalk& walk, int layer, std::uint64_t base)
+            : walk_(walk), layer_(layer), base_(base), nextWriter_(*walk.next_), ahead_(Layering::LAYERS) {}
+
+        void Run(std::atomic<std::size_t>& nextPart) {
+            try {
+                for (;;) {
+                    const std::size_t first = nextPart.fetch_add(PARTS_A_TAKE, std::memory_order_relaxed);
+                    if (first >= SharedStateStore::PARTS || walk_.stop_.load(std::memory_order_relaxed)) {
+                        break;
+                    }
+                    walk_.current_->ForEachStateInParts(first, first + PARTS_A_TAKE,
+                                                        [this](std::uint32_t state) { Expand(state); });
+                }
+            } catch (const std::bad_alloc&) {
+                walk_.budget_.Halt(Stop::BYTES);
+                walk_.Halt();
+            }
+            if (!walk_.budget_.Spend(unspent_)) {
+                walk_.Halt();
+            }
+        }
+
+    private:
+        void Expand(std::uint32_t state) {
+            if (walk_.stop_.load(std::memory_order_relaxed)) {
+                return;
+            }
+            const auto parent = static_cast<std::uint32_t>(base_ + state);
+            MakeChildren(state, parent);
+            for (const Child& child : children_) {
+                if (StoreChild(child, parent)) {
+                    ++unspent_;
+                }
+            }
+            if (unspent_ >= SPEND_EVERY) {
+                // The bytes at every SPENDS_A_LOOK-th: the stores grow by a few megabytes between.
+                const bool roomLeft = (++spends_ & (SPENDS_A_LOOK - 1)) != 0 || walk_.HoldNow();
+                if (!walk_.budget_.Spend(std::exchange(unspent_, 0)) || !roomLeft) {
+                    walk_.Halt();
+                }
+            }
+        }
+
+        // The state's children but the won one, each with its layer, their slots asked for.
+        void MakeChildren(std::uint32_t state, std::uint32_t parent) {
+            const SolveOptions& options = walk_.options_;
+            const KeyCoder& coder = walk_.coder_;
+            SharedStateStore& current = *walk_.current_;
+            PackedKey key;
+            current.Key(state, key);
+            Board board;
+            coder.Decode(key, board);
+            const int count = GenerateMoves(board, options, moves_);
+            int index = 0;
+            children_.clear();
+            ForEachChild(board, key, moves_, count, options, coder, [&](const Board& child, const PackedKey& childKey) {
+                const auto step = static_cast<std::uint8_t>(index++);
+                if (IsWon(child)) {
+                    MeetWin(parent, step);
+                    return;
+                }
+                children_.emplace_back();
+                Child& made = children_.back();
+                current.Prepare(childKey, made.key);
+                made.layer = walk_.layering_.Of(child);
+                made.step = step;
+                // The slots the look-ups and the insert read, asked for together.
+                if (made.layer == layer_) {
+                    current.Prefetch(made.key);
+                    if (walk_.previous_ != nullptr) {
+                        walk_.previous_->Prefetch(made.key);
+                    }
+                    walk_.next_->Prefetch(made.key);
+                }
+            });
+        }
+
+        // The won state is terminal, and kept out of the stores: met again from another level,
+        // it would be stored again, since its moves, which are not made, are what undoes the
+        // move to it.
+        void MeetWin(std::uint32_t parent, std::uint8_t step) {
+            Win& win = walk_.win_;
+            const std::lock_guard<std::mutex> lock(win.lock);
+            if (!win.met) {
+                win.met = true;
+                win.parent = parent;
+                win.child = step;
+                ++unspent_;
+            }
+            if (!walk_.toTheEnd_) {
+                walk_.Halt();
+            }
+        }
+
+        // A child of this layer goes to the next level unless the last two hold it; one of a
+        // layer ahead waits there. True when it was new.
+        bool StoreChild(const Child& child, std::uint32_t parent) {
+            std::uint32_t number = 0;
+            if (child.layer == layer_) {
+                const SharedStateStore* previous = walk_.previous_.get();
+                if ((previous != nullptr && previous->HoldsWhileStill(child.key)) ||
+                    walk_.current_->HoldsWhileStill(child.key)) {
+                    return false;
+                }
+                return nextWriter_.Insert(child.key, parent, child.step, number);
+            }
+            auto& writer = ahead_[static_cast<std::size_t>(child.layer)];
+            if (writer == nullptr) {
+                writer = std::make_unique<SharedStateStore::Writer>(walk_.waiting_.Of(child.layer));
+            }
+            return writer->Insert(child.key, parent, child.step, number);
+        }
+
+        LayeredWalk& walk_;
+        const int layer_;
+        const std::uint64_t base_;
+        SharedStateStore::Writer nextWriter_;
+        std::vector<std::unique_ptr<SharedStateStore::Writer>> ahead_;
+        std::uint64_t unspent_ = 0;
+        std::uint64_t spends_ = 0;
+        BoardMove moves_[MAX_BOARD_MOVES];
+        std::vector<Child> children_;
+    };
+
+    const SolveOptions& options_;
+    const KeyCoder& coder_;
+    const unsigned threads_;
+    Budget& budget_;
+    StepLog& log_;
+    const bool toTheEnd_;
+    const std::size_t spillAt_;
+    Layering layering_;
+    std::atomic<bool> stop_{false};
+    // The states of the levels walked: each state lies in one level of its layer.
+    std::uint64_t walked_ = 0;
+    std::uint64_t left_ = 0;  // those stored but not walked, when stopped
+    Win win_;
+    std::size_t mostHeld_ = 0;
+    std::mutex holdingLock_;
+    Budget::Holding holding_;
+    std::unique_ptr<SpillFile> spilled_;
+    std::unique_ptr<SharedStateStore> previous_;
+    std::unique_ptr<SharedStateStore> current_;
+    std::unique_ptr<SharedStateStore> next_;
+    StorePool pool_;
+    LayersAhead waiting_;
+};
+
 }  // namespace
 
 SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsigned threads,
@@ -221,283 +589,32 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     if (!BeginSearch(from, options, budget, begin, result)) {
         return result;
     }
-    const Board& root = begin.root;
-    const KeyCoder& coder = begin.coder;
-    Layering layering;
-    layering.Init(root, options);
-    threads = std::max(threads, 1u);
-
-    // As in the sweep: under a state limit a win met is kept until the whole space is walked.
-    const bool toTheEnd = budget.Limited();
-    const std::uint64_t room = SweepRoom(budget, threads);
-    if (toTheEnd) {
-        // The budget counts a state whenever it is stored, and one set aside may be stored
-        // again before its layer's turn: under a state limit, whether the space fits would
-        // hang on when the spills came. So none then.
-        spillAt = NEVER;
-    } else if (spillAt == SPILL_AT_HALF) {
-        spillAt = budget.BytesLimit() != 0 ? budget.BytesLimit() / 2 : NEVER;
-    }
-    std::unique_ptr<SpillFile> spilled;
-
-    std::atomic<bool> stop{false};
-    // A walk that cannot go on: the budget names why (memory, or a read or write of the disk
-    // that failed), and the walk ends undecided, never in a verdict.
-    const auto fail = [&](Stop why) {
-        budget.Halt(why);
-        stop = true;
-    };
-    // The states of the levels walked: each state lies in one level of its layer.
-    std::uint64_t walked = 0;
-    std::uint64_t left = 0;  // those stored but not walked, when stopped
-    Win win;
-    std::size_t mostHeld = 0;
-    std::unique_ptr<SharedStateStore> previous;
-    std::unique_ptr<SharedStateStore> current;
-    std::unique_ptr<SharedStateStore> next;
-    std::mutex holdingLock;
-    Budget::Holding holding(budget);
+    LayeredWalk walk(options, begin, std::max(threads, 1u), budget, log, spillAt);
     try {
-        StorePool pool(coder, room);
-        LayersAhead waiting(pool);
-        const auto bytesNow = [&] {
-            const std::size_t more = std::size_t{threads} * MAX_BOARD_MOVES;
-            std::size_t bytes = waiting.Bytes(more) + pool.Bytes();
-            bytes += previous != nullptr ? previous->Bytes() : 0;
-            bytes += current != nullptr ? current->Bytes() : 0;
-            bytes += next != nullptr ? next->PeakBytes(more) : 0;
-            return bytes;
-        };
-        const auto holdNow = [&] {
-            const std::lock_guard<std::mutex> lock(holdingLock);
-            const std::size_t bytes = bytesNow();
-            // A refused look counts too: that much was held when it was made.
-            mostHeld = std::max(mostHeld, bytes);
-            return holding.Hold(bytes);
-        };
-        {
-            PackedKey key;
-            coder.Encode(root, key);
-            SharedStateStore& first = waiting.Of(layering.Of(root));
-            SharedStateStore::Prepared prepared;
-            first.Prepare(key, prepared);
-            SharedStateStore::Writer writer(first);
-            std::uint32_t state = 0;
-            writer.Insert(prepared, StepLog::NONE, 0, state);
-            if (!budget.Spend(1)) {
-                stop = true;
-            }
-        }
-
-        for (int layer = 0; layer < Layering::LAYERS && !stop.load(); ++layer) {
-            pool.Give(std::move(current));
-            current = waiting.Take(layer);
-            pool.Give(std::move(previous));
-            if (spilled != nullptr && spilled->Records(layer) > 0) {
-                // The states set aside for this layer join those that came since.
-                if (current == nullptr) {
-                    current = pool.Get();
-                }
-                SharedStateStore::Writer writer(*current);
-                SharedStateStore& store = *current;
-                std::uint64_t readBack = 0;
-                const bool read = spilled->ForEach(layer, [&](const std::uint8_t* record) {
-                    SharedStateStore::Prepared key;
-                    std::uint32_t parent = 0;
-                    std::uint8_t byte = 0;
-                    store.ReadRecord(record, key, parent, byte);
-                    std::uint32_t state = 0;
-                    writer.Insert(key, parent, byte, state);
-                    // A layer set aside may be larger than what is left of the memory: held
-                    // to the limit as it comes back, as a level is while it is walked.
-                    if ((++readBack & (READ_BACK_LOOK - 1)) == 0 && !holdNow()) {
-                        stop = true;
-                        return false;
-                    }
-                    return true;
-                });
-                if (!read) {
-                    // A layer not read back whole is a layer not walked: no loss is proved.
-                    fail(Stop::DISK_READ);
-                }
-            }
-            while (current != nullptr && current->Size() > 0 && !stop.load()) {
-                // The level's steps go to the log, numbered from base, before its children
-                // name them as parents.
-                const std::uint64_t base = log.Steps();
-                const std::uint64_t numbers = current->Numbers();
-                if (base + numbers > StepLog::MAX_STEPS) {
-                    fail(Stop::BYTES);
-                    break;
-                }
-                walked += current->Size();
-                for (std::uint64_t n = 0; n < numbers; ++n) {
-                    const auto state = static_cast<std::uint32_t>(n);
-                    log.Write(current->Parent(state), current->Byte(state));
-                }
-                if (!log.Flush()) {
-                    fail(Stop::DISK_WRITE);
-                    break;
-                }
-                next = pool.Get();
-                if (!holdNow()) {
-                    stop = true;
-                    break;
-                }
-                std::atomic<std::size_t> nextPart{0};
-                const auto worker = [&] {
-                    SharedStateStore::Writer nextWriter(*next);
-                    std::vector<std::unique_ptr<SharedStateStore::Writer>> ahead(Layering::LAYERS);
-                    std::uint64_t unspent = 0;
-                    std::uint64_t spends = 0;
-                    BoardMove moves[MAX_BOARD_MOVES];
-                    std::vector<Child> children;
-                    const auto halt = [&] { stop.store(true, std::memory_order_relaxed); };
-                    const auto expand = [&](std::uint32_t state) {
-                        if (stop.load(std::memory_order_relaxed)) {
-                            return;
-                        }
-                        PackedKey key;
-                        current->Key(state, key);
-                        Board board;
-                        coder.Decode(key, board);
-                        const int count = GenerateMoves(board, options, moves);
-                        const auto parent = static_cast<std::uint32_t>(base + state);
-                        int index = 0;
-                        children.clear();
-                        ForEachChild(board, key, moves, count, options, coder, [&](const Board& child, const PackedKey& childKey) {
-                            const auto step = static_cast<std::uint8_t>(index++);
-                            if (IsWon(child)) {
-                                // The won state is terminal, and kept out of the stores: met
-                                // again from another level, it would be stored again, since
-                                // its moves, which are not made, are what undoes the move to it.
-                                const std::lock_guard<std::mutex> lock(win.lock);
-                                if (!win.met) {
-                                    win.met = true;
-                                    win.parent = parent;
-                                    win.child = step;
-                                    ++unspent;
-                                }
-                                if (!toTheEnd) {
-                                    halt();
-                                }
-                                return;
-                            }
-                            children.emplace_back();
-                            Child& made = children.back();
-                            current->Prepare(childKey, made.key);
-                            made.layer = layering.Of(child);
-                            made.step = step;
-                            // The slots the look-ups and the insert read, asked for together.
-                            if (made.layer == layer) {
-                                current->Prefetch(made.key);
-                                if (previous != nullptr) {
-                                    previous->Prefetch(made.key);
-                                }
-                                next->Prefetch(made.key);
-                            }
-                        });
-                        for (const Child& child : children) {
-                            std::uint32_t number = 0;
-                            bool fresh = false;
-                            if (child.layer == layer) {
-                                if ((previous != nullptr && previous->HoldsWhileStill(child.key)) ||
-                                    current->HoldsWhileStill(child.key)) {
-                                    continue;
-                                }
-                                fresh = nextWriter.Insert(child.key, parent, child.step, number);
-                            } else {
-                                auto& writer = ahead[static_cast<std::size_t>(child.layer)];
-                                if (writer == nullptr) {
-                                    writer = std::make_unique<SharedStateStore::Writer>(waiting.Of(child.layer));
-                                }
-                                fresh = writer->Insert(child.key, parent, child.step, number);
-                            }
-                            if (fresh) {
-                                ++unspent;
-                            }
-                        }
-                        if (unspent >= SPEND_EVERY) {
-                            // The bytes at every SPENDS_A_LOOK-th: the stores grow by a few megabytes between.
-                            const bool roomLeft = (++spends & (SPENDS_A_LOOK - 1)) != 0 || holdNow();
-                            if (!budget.Spend(std::exchange(unspent, 0)) || !roomLeft) {
-                                halt();
-                            }
-                        }
-                    };
-                    try {
-                        for (;;) {
-                            const std::size_t first = nextPart.fetch_add(PARTS_A_TAKE, std::memory_order_relaxed);
-                            if (first >= SharedStateStore::PARTS || stop.load(std::memory_order_relaxed)) {
-                                break;
-                            }
-                            current->ForEachStateInParts(first, first + PARTS_A_TAKE, expand);
-                        }
-                    } catch (const std::bad_alloc&) {
-                        budget.Halt(Stop::BYTES);
-                        halt();
-                    }
-                    if (!budget.Spend(unspent)) {
-                        halt();
-                    }
-                };
-                const std::uint64_t size = current->Size();
-                const auto helpers = static_cast<unsigned>(
-                    std::min<std::uint64_t>(threads, std::max<std::uint64_t>(1, size / STATES_A_THREAD)) - 1);
-                // The threads started share the level.
-                std::vector<std::thread> running = StartThreads(helpers, [&](unsigned) { worker(); });
-                worker();
-                JoinThreads(running);
-                pool.Give(std::move(previous));
-                previous = std::move(current);
-                current = std::move(next);
-                if (!stop.load() && bytesNow() > spillAt) {
-                    // Between levels, no thread stores: every layer ahead goes to disk.
-                    if (spilled == nullptr) {
-                        spilled = std::make_unique<SpillFile>(Layering::LAYERS, current->RecordBytes());
-                    }
-                    for (int ahead = layer + 1; ahead < Layering::LAYERS; ++ahead) {
-                        std::unique_ptr<SharedStateStore> store = waiting.Take(ahead);
-                        if (store != nullptr && !spilled->Put(ahead, *store)) {
-                            fail(Stop::DISK_WRITE);
-                        }
-                        pool.Give(std::move(store));
-                    }
-                }
-            }
-            if (stop.load()) {
-                // What was stored and not walked: the level begun, and what waits.
-                left = (current != nullptr ? current->Size() : 0) + (next != nullptr ? next->Size() : 0);
-                for (int ahead = layer + 1; ahead < Layering::LAYERS; ++ahead) {
-                    left += spilled != nullptr ? spilled->Records(ahead) : 0;
-                }
-                left += waiting.States();
-            }
-        }
+        walk.Run(begin.root);
     } catch (const std::bad_alloc&) {
-        fail(Stop::BYTES);
+        walk.Fail(Stop::BYTES);
     }
-    result.states = walked + left + (win.met ? 1 : 0);
-    result.bytes = mostHeld;
-    // Stopped by a limit or by a proof elsewhere (a win that ended it early is no such stop);
-    // else every layer was walked.
-    const bool cut = stop.load() && (!win.met || toTheEnd);
-    if (cut || !win.met) {
+    result.states = walk.States();
+    result.bytes = walk.MostHeld();
+    // Stopped by a limit or by a proof elsewhere; else every layer was walked.
+    const bool cut = walk.Cut();
+    if (cut || !walk.WinMet().met) {
         result.verdict = cut ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
         result.limit = cut ? budget.Reason() : Stop::NONE;
         return result;
     }
     PackedKey rootKey;
-    coder.Encode(root, rootKey);
+    begin.coder.Encode(begin.root, rootKey);
     std::vector<PackedKey> path;
-    if (!PathOfSteps(log, win, rootKey, coder, options, path)) {
+    if (!PathOfSteps(log, walk.WinMet(), rootKey, begin.coder, options, path)) {
         // The log could not be read back: the win stands unshown, so undecided.
         budget.Halt(Stop::DISK_READ);
         result.verdict = Verdict::UNDECIDED;
         result.limit = budget.Reason();
         return result;
     }
-    result.line = LineThrough(begin.start, begin.rootLine, path, options, coder);
+    result.line = LineThrough(begin.start, begin.rootLine, path, options, begin.coder);
     result.verdict = Verdict::WINNABLE;
     return result;
 }
