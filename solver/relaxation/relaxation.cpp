@@ -233,12 +233,334 @@ private:
 // round first where their guide fails (breadth first); the others go depth first.
 constexpr int MENDED_GAMES = 5;
 
-// One relaxed game. guide, when given, is the path that won the relaxed game before. A state
-// stored is as far along it as the latest of its states that its image there, or that of a
-// state on the way to it, is; the states furthest along are expanded first. So a win there
-// that holds here costs only its own states, and a win that needs mending is searched for
-// from where the guide fails, and followed again wherever the search meets it further on.
-// path, when given, gets this game's own, when it is won.
+// One relaxed game's search: the board b being expanded, moved and moved back in place for
+// each child, the store, the states waiting, and where the state expanded lies along the
+// guide. guide, when given, is the path that won the relaxed game before. A state stored is
+// as far along it as the latest of its states that its image there, or that of a state on
+// the way to it, is; the states furthest along are expanded first. So a win there that holds
+// here costs only its own states, and a win that needs mending is searched for from where
+// the guide fails, and followed again wherever the search meets it further on.
+class RelaxedSearch {
+public:
+    RelaxedSearch(const Board& board, const Game& g, bool safeCards, Budget& budget, const WinPath* guide,
+                  bool mend, bool keepPath)
+        : board_(board),
+          g_(g),
+          safeCards_(safeCards),
+          budget_(budget),
+          guide_(guide),
+          store_(budget),
+          b_(RelaxedBoardOf(board, g.blindFrom)),
+          encoder_(b_, g),
+          // In the game that keeps every suit a win is the deal's: each state's parent is
+          // kept, for the line.
+          real_(g.blindFrom == g.ranks),
+          keepParents_(real_ || keepPath),
+          guided_(guide != nullptr && !guide->states.empty()),
+          // Mended, the guide's states by their place on it; the root is its first.
+          stretched_(guided_ && mend),
+          // Unmended, one stretch: the state expanded is guide->states[guideAt_] there when it
+          // is the child that the guide's next state was, which then went first
+          // (guidedNumber_, at guidedSlot_).
+          waiting_(stretched_ ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks),
+          guidedNumber_(guided_ && !mend ? 0 : NONE) {  // the root is the guide's first state
+        in_ = InColumnsOf(b_, g_);
+        if (safeCards_) {
+            PutUpSafeCards(b_, g_, in_, safeFrom_);
+        }
+    }
+
+    // The first state is won already: the result says so, with the deal's line in the real game.
+    bool RootWon(RelaxedResult& result) {
+        if (encoder_.Encode(b_, key_)) {
+            return false;
+        }
+        result.won = true;
+        if (real_) {
+            Board up = board_;
+            if (safeCards_) {
+                PlaySafeCards(up, &result.line);
+            }
+            result.dealWon = true;
+        }
+        return true;
+    }
+
+    // From the first state until the game is won, lost or stopped; path, when given, gets
+    // this game's own win.
+    void Run(RelaxedResult& result, WinPath* path) {
+        FollowGuide();
+        StoreRoot();
+        while (!waiting_.Empty() && !stopped_ && !won_) {
+            ExpandNext();
+        }
+        result.states = budget_.States();
+        result.bytes = store_.Held();
+        result.won = won_;
+        if (won_ && keepParents_) {
+            KeepWin(result, path);
+        }
+        result.lost = waiting_.Empty() && !stopped_ && !won_;
+    }
+
+private:
+    static constexpr std::uint32_t ROOT = 0xffffffffu;
+    static constexpr std::uint32_t NONE = 0xfffffffeu;
+
+    void FollowGuide() {
+        if (guided_) {
+            guideEncoder_.emplace(RelaxedBoardOf(board_, guide_->blindFrom),
+                                  Game{guide_->blindFrom, g_.ranks, g_.columns, g_.movable});
+        }
+        if (stretched_) {
+            for (std::size_t i = 0; i < guide_->states.size(); ++i) {
+                alongGuide_[guide_->states[i]] = i;
+            }
+        }
+    }
+
+    void StoreRoot() {
+        stopped_ = !store_.Add(key_, stored_, number_) || !budget_.Spend(1);
+        if (!stopped_) {
+            waiting_.Push(number_, 0);
+            if (keepParents_) {
+                parents_.push_back(ROOT);
+            }
+        }
+    }
+
+    // The next state waiting: its moves, each child stored unless it is there.
+    void ExpandNext() {
+        const std::uint32_t n = waiting_.Pop(expandingAt_);
+        expanding_ = n;
+        onGuide_ = guided_ && n == guidedNumber_;
+        if (onGuide_) {
+            guideAt_ = n == 0 ? 0 : guideAt_ + 1;
+        }
+        guidedNumber_ = NONE;
+        encoder_.Decode(store_.Record(n), b_);
+        encoder_.CodesOf(b_, codes_);
+        std::memcpy(codedLengths_, b_.lengths, sizeof codedLengths_);
+        if (stretched_ || onGuide_) {
+            Forget(b_, g_.columns, guide_->blindFrom, seen_);
+        }
+        const Foundations f = FoundationsOf(b_, g_);
+        // With the safe cards up, a card of the lowest rank or below that came down would
+        // go straight back up.
+        in_ = InColumnsOf(b_, g_);
+        const int lowest = safeCards_ ? in_.lowest : -1;
+        // One empty column stands for all.
+        firstEmpty_ = -1;
+        for (int c = 0; c < g_.columns && firstEmpty_ < 0; ++c) {
+            if (b_.lengths[c] == 0) {
+                firstEmpty_ = c;
+            }
+        }
+        // The last state stored is the next expanded: cards taken back are stored first,
+        // cards going up last, so that a relaxed game that can be won is won soon.
+        if (g_.movable) {
+            TakeBacks(f, lowest);
+        }
+        for (int from = 0; from < g_.columns && !won_ && !stopped_; ++from) {
+            if (b_.lengths[from] > 0) {
+                MovesOfCard(from, b_.cards[from][b_.lengths[from] - 1]);
+            }
+        }
+        for (int from = 0; from < g_.columns && !won_ && !stopped_; ++from) {
+            if (b_.lengths[from] > 0 && GoesUp(b_.cards[from][b_.lengths[from] - 1], f, g_)) {
+                won_ = !Reach(from, -1, b_.cards[from][b_.lengths[from] - 1]);
+            }
+        }
+        if (guidedNumber_ != NONE) {
+            waiting_.SwapWithLast(guidedSlot_);  // the guide's next state goes first
+        }
+    }
+
+    // The foundation tops that may come down, each onto the columns.
+    void TakeBacks(const Foundations& f, int lowest) {
+        for (int s = 0; s < SUIT_COUNT && !won_ && !stopped_; ++s) {
+            const int level = f.levels[s];
+            if (level > 0 && level - 1 > lowest && (level < g_.blindFrom || g_.blindFrom == g_.ranks || f.full > f.up[g_.blindFrom])) {
+                MovesOfCard(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s));
+            }
+        }
+        for (int r = g_.blindFrom; r < g_.ranks && !won_ && !stopped_; ++r) {
+            if (r > lowest && f.up[r] > 0 && (r + 1 == g_.ranks || f.up[r] > f.up[r + 1])) {
+                MovesOfCard(-1, static_cast<Token>(r * SUIT_COUNT));
+            }
+        }
+    }
+
+    // The moves of the card t from column `from` (-1: its foundation) onto the columns.
+    void MovesOfCard(int from, Token t) {
+        const int r = RankOfToken(t);
+        for (int to = 0; to < g_.columns && !won_ && !stopped_; ++to) {
+            if (to == from || b_.lengths[to] == 0) {
+                continue;
+            }
+            if (RankOfToken(b_.cards[to][b_.lengths[to] - 1]) == r + 1) {
+                won_ = !Reach(from, to, t);
+            }
+        }
+        if (firstEmpty_ >= 0 && !won_ && !stopped_ && (from < 0 || b_.lengths[from] > 1)) {
+            won_ = !Reach(from, firstEmpty_, t);
+        }
+    }
+
+    // A child: the move made on b, its key stored, and the move taken back. False when the
+    // child is won.
+    bool Reach(int from, int to, Token t) {
+        const int safe = MakeMove(from, to, t);
+        // Only the columns whose lengths changed have new codes: a column only gains the card
+        // moved, which is last, so when the safe cards go up it goes first; a column that
+        // lost cards is shorter.
+        Encoder::ColumnCode childCodes[COLUMN_COUNT];
+        for (int c = 0; c < g_.columns; ++c) {
+            childCodes[c] = b_.lengths[c] == codedLengths_[c] ? codes_[c] : encoder_.CodeOf(b_.cards[c], b_.lengths[c]);
+        }
+        const bool notWon = encoder_.EncodeWith(b_, childCodes, key_);
+        std::size_t at = expandingAt_;
+        bool next = false;
+        if (notWon) {
+            AlongGuide(at, next);
+        }
+        UndoMove(from, to, t, safe);
+        if (!notWon) {
+            return false;  // a won state: not lost
+        }
+        StoreChild(at, next);
+        return true;
+    }
+
+    // The move on b, and on the guide's view of it when that is needed; the safe cards it
+    // put up.
+    int MakeMove(int from, int to, Token t) {
+        if (from >= 0) {
+            --b_.lengths[from];
+        } else {
+            ++in_.cards[RankOfToken(t)];  // taken back: the lowest rank stays, as no lower comes
+        }
+        if (to >= 0) {
+            if (stretched_ || onGuide_) {
+                seen_.cards[to][b_.lengths[to]] = Forgotten(t, guide_->blindFrom);
+            }
+            b_.cards[to][b_.lengths[to]++] = t;
+        } else {
+            --in_.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
+        }
+        return safeCards_ ? PutUpSafeCards(b_, g_, in_, safeFrom_) : 0;
+    }
+
+    void UndoMove(int from, int to, Token t, int safe) {
+        TakeBackSafeCards(b_, in_, safeFrom_, safe);
+        if (to >= 0) {
+            --b_.lengths[to];
+        } else {
+            ++in_.cards[RankOfToken(t)];
+        }
+        if (from >= 0) {
+            b_.cards[from][b_.lengths[from]++] = t;
+        } else {
+            --in_.cards[RankOfToken(t)];
+        }
+    }
+
+    // How far along the guide the child on b is (at, from its parent's), or, unmended,
+    // whether it is the guide's next state (next).
+    void AlongGuide(std::size_t& at, bool& next) {
+        if (!stretched_ && !(onGuide_ && guideAt_ + 1 < guide_->states.size())) {
+            return;
+        }
+        std::memcpy(seen_.lengths, b_.lengths, sizeof b_.lengths);
+        guideEncoder_->Encode(seen_, there_);
+        if (stretched_) {
+            const auto met = alongGuide_.find(there_);
+            if (met != alongGuide_.end() && met->second > at) {
+                at = met->second;
+            }
+        } else {
+            next = std::memcmp(&there_, &guide_->states[guideAt_ + 1], sizeof there_) == 0;
+        }
+    }
+
+    // The child's key stored unless it is there, to wait in stretch `at`.
+    void StoreChild(std::size_t at, bool next) {
+        if (!store_.Add(key_, stored_, number_)) {
+            stopped_ = true;
+            return;
+        }
+        if (!stored_) {
+            return;
+        }
+        const bool grows = waiting_.Grows(at) || (keepParents_ && parents_.size() == parents_.capacity());
+        if (!budget_.Spend(1) ||
+            (grows && !store_.HoldBeside(waiting_.PeakBytes(at) + PeakBytesOf(parents_, keepParents_ ? 1 : 0)))) {
+            stopped_ = true;
+            return;
+        }
+        if (next && guidedNumber_ == NONE) {
+            guidedNumber_ = number_;
+            guidedSlot_ = waiting_.Size(0);
+        }
+        waiting_.Push(number_, at);
+        if (keepParents_) {
+            parents_.push_back(expanding_);
+        }
+    }
+
+    // The states from the root to the one whose move won, and the line through them.
+    void KeepWin(RelaxedResult& result, WinPath* path) {
+        WinPath own;
+        own.blindFrom = g_.blindFrom;
+        for (std::uint32_t at = expanding_; at != ROOT; at = parents_[at]) {
+            own.states.push_back(store_.Record(at));
+        }
+        std::reverse(own.states.begin(), own.states.end());
+        if (real_) {
+            result.dealWon = RealLine(board_, own.states, encoder_, safeCards_, result.line);
+        }
+        if (path != nullptr) {
+            *path = std::move(own);
+        }
+    }
+
+    const Board& board_;
+    const Game g_;
+    const bool safeCards_;
+    Budget& budget_;
+    const WinPath* guide_;
+    Store store_;
+    RelaxedBoard b_;
+    const Encoder encoder_;
+    std::uint8_t safeFrom_[DECK_SIZE];
+    InColumns in_;
+    const bool real_;
+    const bool keepParents_;
+    std::vector<std::uint32_t> parents_;
+    std::uint32_t expanding_ = ROOT;
+    const bool guided_;
+    std::optional<Encoder> guideEncoder_;
+    const bool stretched_;
+    std::unordered_map<Key, std::size_t, KeyHash, KeyEqual> alongGuide_;
+    RelaxedBoard seen_{};  // b as the guide's game sees it, while seeing it is needed
+    Key there_;
+    GuidedFrontier waiting_;
+    std::size_t expandingAt_ = 0;  // how far along the guide the state expanded is
+    std::size_t guideAt_ = 0;
+    std::size_t guidedSlot_ = 0;
+    std::uint32_t guidedNumber_;
+    bool onGuide_ = false;
+    bool stopped_ = false;
+    bool won_ = false;
+    int firstEmpty_ = -1;
+    Encoder::ColumnCode codes_[COLUMN_COUNT];  // of the state expanded, whose columns were
+    std::uint8_t codedLengths_[COLUMN_COUNT];  // this long
+    Key key_;                                  // the state stored last
+    bool stored_ = false;
+    std::uint32_t number_ = 0;
+};
+
+// One relaxed game. path, when given, gets this game's own win, when it is won.
 RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeCards, Budget& budget,
                      const WinPath* guide, bool mend, WinPath* path) {
     const Game g{std::min<int>(blindFrom, board.rankCount), board.rankCount, board.columnCount, movable};
@@ -247,233 +569,11 @@ RelaxedResult Search(const Board& board, bool movable, int blindFrom, bool safeC
     if (!budget.Check()) {
         return result;
     }
-    Store store(budget);
-    RelaxedBoard b = RelaxedBoardOf(board, g.blindFrom);
-    const Encoder encoder(b, g);
-    std::uint8_t safeFrom[DECK_SIZE];
-    InColumns in = InColumnsOf(b, g);
-    if (safeCards) {
-        PutUpSafeCards(b, g, in, safeFrom);
-    }
-    // In the game that keeps every suit a win is the deal's: each state's parent is kept, for
-    // the line.
-    const bool real = g.blindFrom == g.ranks;
-    Key key;
-    if (!encoder.Encode(b, key)) {
-        result.won = true;
-        if (real) {
-            Board up = board;
-            if (safeCards) {
-                PlaySafeCards(up, &result.line);
-            }
-            result.dealWon = true;
-        }
+    RelaxedSearch search(board, g, safeCards, budget, guide, mend, path != nullptr);
+    if (search.RootWon(result)) {
         return result;
     }
-    bool stored = false;
-    std::uint32_t number = 0;
-    const bool keepParents = real || path != nullptr;
-    constexpr std::uint32_t ROOT = 0xffffffffu;
-    std::vector<std::uint32_t> parents;
-    std::uint32_t expanding = ROOT;
-    const bool guided = guide != nullptr && !guide->states.empty();
-    std::optional<Encoder> guideEncoder;
-    if (guided) {
-        guideEncoder.emplace(RelaxedBoardOf(board, guide->blindFrom), Game{guide->blindFrom, g.ranks, g.columns, g.movable});
-    }
-    // Mended, the guide's states by their place on it; the root is its first.
-    const bool stretched = guided && mend;
-    std::unordered_map<Key, std::size_t, KeyHash, KeyEqual> alongGuide;
-    if (stretched) {
-        for (std::size_t i = 0; i < guide->states.size(); ++i) {
-            alongGuide[guide->states[i]] = i;
-        }
-    }
-    RelaxedBoard seen{};  // b as the guide's game sees it, while seeing it is needed
-    Key there;
-    // Unmended, one stretch: the state expanded is guide->states[guideAt] there when it is the
-    // child that the guide's next state was, which then went first (guidedNumber, at
-    // guidedSlot).
-    GuidedFrontier waiting(stretched ? guide->states.size() : 1, !mend || g.blindFrom + MENDED_GAMES < g.ranks);
-    std::size_t expandingAt = 0;  // how far along the guide the state expanded is
-    constexpr std::uint32_t NONE = 0xfffffffeu;
-    std::size_t guideAt = 0;
-    std::size_t guidedSlot = 0;
-    std::uint32_t guidedNumber = guided && !mend ? 0 : NONE;  // the root is the guide's first state
-    bool onGuide = false;
-    bool stopped = !store.Add(key, stored, number) || !budget.Spend(1);
-    if (!stopped) {
-        waiting.Push(number, 0);
-        if (keepParents) {
-            parents.push_back(ROOT);
-        }
-    }
-    Encoder::ColumnCode codes[COLUMN_COUNT];  // of the state expanded, whose columns were
-    std::uint8_t codedLengths[COLUMN_COUNT];  // this long
-    // Each child: the move made on b, its key stored, and the move taken back.
-    const auto reach = [&](int from, int to, Token t) {
-        if (from >= 0) {
-            --b.lengths[from];
-        } else {
-            ++in.cards[RankOfToken(t)];  // taken back: the lowest rank stays, as no lower comes
-        }
-        if (to >= 0) {
-            if (stretched || onGuide) {
-                seen.cards[to][b.lengths[to]] = Forgotten(t, guide->blindFrom);
-            }
-            b.cards[to][b.lengths[to]++] = t;
-        } else {
-            --in.cards[RankOfToken(t)];  // up: above the lowest rank, whose cards are not last
-        }
-        const int safe = safeCards ? PutUpSafeCards(b, g, in, safeFrom) : 0;
-        // Only the columns whose lengths changed have new codes: a column only gains the card
-        // moved, which is last, so when the safe cards go up it goes first; a column that
-        // lost cards is shorter.
-        Encoder::ColumnCode childCodes[COLUMN_COUNT];
-        for (int c = 0; c < g.columns; ++c) {
-            childCodes[c] = b.lengths[c] == codedLengths[c] ? codes[c] : encoder.CodeOf(b.cards[c], b.lengths[c]);
-        }
-        const bool notWon = encoder.EncodeWith(b, childCodes, key);
-        std::size_t at = expandingAt;
-        bool next = false;
-        if (notWon && (stretched || (onGuide && guideAt + 1 < guide->states.size()))) {
-            std::memcpy(seen.lengths, b.lengths, sizeof b.lengths);
-            guideEncoder->Encode(seen, there);
-            if (stretched) {
-                const auto met = alongGuide.find(there);
-                if (met != alongGuide.end() && met->second > at) {
-                    at = met->second;
-                }
-            } else {
-                next = std::memcmp(&there, &guide->states[guideAt + 1], sizeof there) == 0;
-            }
-        }
-        TakeBackSafeCards(b, in, safeFrom, safe);
-        if (to >= 0) {
-            --b.lengths[to];
-        } else {
-            ++in.cards[RankOfToken(t)];
-        }
-        if (from >= 0) {
-            b.cards[from][b.lengths[from]++] = t;
-        } else {
-            --in.cards[RankOfToken(t)];
-        }
-        if (!notWon) {
-            return false;  // a won state: not lost
-        }
-        if (!store.Add(key, stored, number)) {
-            stopped = true;
-            return true;
-        }
-        if (stored) {
-            const bool grows = waiting.Grows(at) || (keepParents && parents.size() == parents.capacity());
-            if (!budget.Spend(1) ||
-                (grows && !store.HoldBeside(waiting.PeakBytes(at) + PeakBytesOf(parents, keepParents ? 1 : 0)))) {
-                stopped = true;
-                return true;
-            }
-            if (next && guidedNumber == NONE) {
-                guidedNumber = number;
-                guidedSlot = waiting.Size(0);
-            }
-            waiting.Push(number, at);
-            if (keepParents) {
-                parents.push_back(expanding);
-            }
-        }
-        return true;
-    };
-    bool won = false;
-    while (!waiting.Empty() && !stopped && !won) {
-        const std::uint32_t n = waiting.Pop(expandingAt);
-        expanding = n;
-        onGuide = guided && n == guidedNumber;
-        if (onGuide) {
-            guideAt = n == 0 ? 0 : guideAt + 1;
-        }
-        guidedNumber = NONE;
-        encoder.Decode(store.Record(n), b);
-        encoder.CodesOf(b, codes);
-        std::memcpy(codedLengths, b.lengths, sizeof codedLengths);
-        if (stretched || onGuide) {
-            Forget(b, g.columns, guide->blindFrom, seen);
-        }
-        const Foundations f = FoundationsOf(b, g);
-        // With the safe cards up, a card of the lowest rank or below that came down would
-        // go straight back up.
-        in = InColumnsOf(b, g);
-        const int lowest = safeCards ? in.lowest : -1;
-        // One empty column stands for all.
-        int firstEmpty = -1;
-        for (int c = 0; c < g.columns && firstEmpty < 0; ++c) {
-            if (b.lengths[c] == 0) {
-                firstEmpty = c;
-            }
-        }
-        // The moves of the card t from column `from` (-1: its foundation) onto the columns.
-        const auto moveTo = [&](int from, Token t) {
-            const int r = RankOfToken(t);
-            for (int to = 0; to < g.columns && !won && !stopped; ++to) {
-                if (to == from || b.lengths[to] == 0) {
-                    continue;
-                }
-                if (RankOfToken(b.cards[to][b.lengths[to] - 1]) == r + 1) {
-                    won = !reach(from, to, t);
-                }
-            }
-            if (firstEmpty >= 0 && !won && !stopped && (from < 0 || b.lengths[from] > 1)) {
-                won = !reach(from, firstEmpty, t);
-            }
-        };
-        // The last state stored is the next expanded: cards taken back are stored first,
-        // cards going up last, so that a relaxed game that can be won is won soon.
-        if (g.movable) {
-            for (int s = 0; s < SUIT_COUNT && !won && !stopped; ++s) {
-                const int level = f.levels[s];
-                if (level > 0 && level - 1 > lowest && (level < g.blindFrom || g.blindFrom == g.ranks || f.full > f.up[g.blindFrom])) {
-                    moveTo(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s));
-                }
-            }
-            for (int r = g.blindFrom; r < g.ranks && !won && !stopped; ++r) {
-                if (r > lowest && f.up[r] > 0 && (r + 1 == g.ranks || f.up[r] > f.up[r + 1])) {
-                    moveTo(-1, static_cast<Token>(r * SUIT_COUNT));
-                }
-            }
-        }
-        for (int from = 0; from < g.columns && !won && !stopped; ++from) {
-            if (b.lengths[from] > 0) {
-                moveTo(from, b.cards[from][b.lengths[from] - 1]);
-            }
-        }
-        for (int from = 0; from < g.columns && !won && !stopped; ++from) {
-            if (b.lengths[from] > 0 && GoesUp(b.cards[from][b.lengths[from] - 1], f, g)) {
-                won = !reach(from, -1, b.cards[from][b.lengths[from] - 1]);
-            }
-        }
-        if (guidedNumber != NONE) {
-            waiting.SwapWithLast(guidedSlot);  // the guide's next state goes first
-        }
-    }
-    result.states = budget.States();
-    result.bytes = store.Held();
-    result.won = won;
-    if (won && keepParents) {
-        // The states from the root to the one whose move won, and the line through them.
-        WinPath own;
-        own.blindFrom = g.blindFrom;
-        for (std::uint32_t at = expanding; at != ROOT; at = parents[at]) {
-            own.states.push_back(store.Record(at));
-        }
-        std::reverse(own.states.begin(), own.states.end());
-        if (real) {
-            result.dealWon = RealLine(board, own.states, encoder, safeCards, result.line);
-        }
-        if (path != nullptr) {
-            *path = std::move(own);
-        }
-    }
-    result.lost = waiting.Empty() && !stopped && !won;
+    search.Run(result, path);
     return result;
 }
 

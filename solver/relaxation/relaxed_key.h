@@ -103,7 +103,7 @@ public:
     // The columns in sorted order, so that columns are interchangeable. False for the won
     // state, the one with no card in a column.
     bool Encode(const RelaxedBoard& b, Key& key) const {
-        ColumnCode codes[COLUMN_COUNT];
+        ColumnCode codes[COLUMN_COUNT]{};  // zeros past the columns of the game
         CodesOf(b, codes);
         return EncodeWith(b, codes, key);
     }
