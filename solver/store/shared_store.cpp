@@ -3,6 +3,8 @@
 // twice; the blocks its record lies in are made by whichever thread first needs them.
 #include "solver/store/shared_store.h"
 
+#include "solver/store/store_index.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -12,13 +14,14 @@
 #include <malloc.h>
 #endif
 
+using namespace store_index;
+
 namespace {
 
+// Smaller than the best-first search's first parts: there are many more of them, and the
+// sweep by layers keeps a store for each level and layer.
 constexpr std::size_t FIRST_PART_SLOTS = 16;
 constexpr std::size_t SMALL_PART = std::size_t{1} << 10;
-// As the single-threaded store: four fifths full grows a part, by a quarter once large.
-constexpr std::uint64_t LOAD_NUMERATOR = 4;
-constexpr std::uint64_t LOAD_DENOMINATOR = 5;
 
 constexpr std::size_t SLOT_BYTES = 5;
 constexpr std::size_t SLOT_PADDING = 8 - SLOT_BYTES;
@@ -90,7 +93,7 @@ SharedStateStore::SharedStateStore(const KeyCoder& coder, std::uint64_t maxState
       withByte_(withByte),
       stride_(4 + keyBytes_ + (withByte ? 1 : 0)),
       maxStates_(std::min<std::uint64_t>(maxStates, MAX_STATES)) {
-    const std::size_t blocks = static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS);
+    const std::size_t blocks = BlocksFor(maxStates_);
     blocks_ = std::make_unique<std::atomic<std::uint8_t*>[]>(std::max<std::size_t>(blocks, 1));
     for (std::size_t b = 0; b < std::max<std::size_t>(blocks, 1); ++b) {
         blocks_[b].store(nullptr, std::memory_order_relaxed);
@@ -102,7 +105,7 @@ SharedStateStore::SharedStateStore(const KeyCoder& coder, std::uint64_t maxState
 }
 
 SharedStateStore::~SharedStateStore() {
-    const std::size_t blocks = static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS);
+    const std::size_t blocks = BlocksFor(maxStates_);
     for (std::size_t b = 0; b < blocks; ++b) {
         delete[] blocks_[b].load(std::memory_order_relaxed);
     }
@@ -125,15 +128,15 @@ std::uint64_t SharedStateStore::Size() const {
 std::size_t SharedStateStore::Bytes() const {
     // The parts, their hints and the blocks' table too: a search may keep many stores.
     const std::size_t fixed = PARTS * (sizeof(Part) + sizeof(Hint) + SLOT_PADDING) +
-                              static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS) *
+                              BlocksFor(maxStates_) *
                                   sizeof(std::atomic<std::uint8_t*>);
     return blockCount_.load(std::memory_order_relaxed) * BLOCK_STATES * static_cast<std::size_t>(stride_) +
            indexSlots_.load(std::memory_order_relaxed) * SLOT_BYTES + fixed;
 }
 
 void SharedStateStore::Clear() {
-    const std::size_t blocks = static_cast<std::size_t>((maxStates_ + BLOCK_STATES - 1) >> BLOCK_BITS);
-    const std::size_t used = std::min<std::size_t>(blocks, static_cast<std::size_t>((Numbers() + BLOCK_STATES - 1) >> BLOCK_BITS));
+    const std::size_t blocks = BlocksFor(maxStates_);
+    const std::size_t used = std::min<std::size_t>(blocks, BlocksFor(Numbers()));
     for (std::size_t b = 0; b < used; ++b) {
         delete[] blocks_[b].exchange(nullptr, std::memory_order_relaxed);
     }
@@ -160,13 +163,13 @@ std::uint32_t SharedStateStore::StateOfSlot(const std::uint8_t* slots, std::size
 }
 
 bool SharedStateStore::HoldsWhileStill(const Prepared& key) const {
-    const Part& part = parts_[static_cast<std::size_t>(key.hash >> (64 - PART_BITS))];
+    const Part& part = parts_[PartOf<PART_BITS>(key.hash)];
     const std::size_t size = part.size;
     if (size == 0) {
         return false;
     }
     const std::uint64_t tag = key.hash & TAG_MASK;
-    for (std::size_t at = Slot(key.hash, size);; at = at + 1 == size ? 0 : at + 1) {
+    for (std::size_t at = SlotOf<PART_BITS>(key.hash, size);; at = NextSlot(at, size)) {
         const std::uint64_t entry = SlotAt(part.slots.data(), at);
         if (entry == 0) {
             return false;
@@ -178,14 +181,13 @@ bool SharedStateStore::HoldsWhileStill(const Prepared& key) const {
 }
 
 std::size_t SharedStateStore::PeakBytes(std::size_t more) const {
-    const std::size_t blocks = (more + BLOCK_STATES - 1) / BLOCK_STATES + 1;
+    const std::size_t blocks = BlocksFor(more) + 1;
     return Bytes() + blocks * BLOCK_STATES * static_cast<std::size_t>(stride_) +
            2 * largestPart_.load(std::memory_order_relaxed) * SLOT_BYTES;
 }
 
 std::uint8_t* SharedStateStore::Record(std::uint32_t state) const {
-    return blocks_[state >> BLOCK_BITS].load(std::memory_order_acquire) +
-           static_cast<std::size_t>(state & (BLOCK_STATES - 1)) * stride_;
+    return RecordIn(blocks_[state >> BLOCK_BITS].load(std::memory_order_acquire), state, stride_);
 }
 
 std::uint8_t* SharedStateStore::BlockFor(std::uint32_t state) {
@@ -202,18 +204,14 @@ std::uint8_t* SharedStateStore::BlockFor(std::uint32_t state) {
             delete[] made;
         }
     }
-    return block + static_cast<std::size_t>(state & (BLOCK_STATES - 1)) * stride_;
+    return RecordIn(block, state, stride_);
 }
 
-std::uint32_t SharedStateStore::Parent(std::uint32_t state) const {
-    std::uint32_t parent;
-    std::memcpy(&parent, Record(state), 4);
-    return parent;
-}
+std::uint32_t SharedStateStore::Parent(std::uint32_t state) const { return ParentOf(Record(state)); }
 
 void SharedStateStore::ReadRecord(const std::uint8_t* record, Prepared& key, std::uint32_t& parent,
                                   std::uint8_t& byte) const {
-    std::memcpy(&parent, record, 4);
+    parent = ParentOf(record);
     std::memset(&key.key, 0, sizeof key.key);
     CopyKey(key.key.words, record + 4, keyBytes_);
     key.hash = HashOfNarrow(key.key);
@@ -243,16 +241,10 @@ bool SharedStateStore::SameKey(const std::uint8_t* stored, const NarrowKey& key)
     return SameBytes(stored, key.words, keyBytes_);
 }
 
-std::size_t SharedStateStore::Slot(std::uint64_t hash, std::size_t size) {
-    // The 24 bits of the hash below the part's: the slot's place within its part.
-    constexpr int BITS = 32 - PART_BITS;
-    return static_cast<std::size_t>((((hash >> 32) & ((std::uint64_t{1} << BITS) - 1)) * size) >> BITS);
-}
-
 void SharedStateStore::Grow(std::size_t p) {
     Part& part = parts_[p];
     const std::size_t size = part.size;
-    const std::size_t grown = size == 0 ? FIRST_PART_SLOTS : size < SMALL_PART ? size * 2 : size + size / 4;
+    const std::size_t grown = GrownSize(size, FIRST_PART_SLOTS, SMALL_PART);
     std::vector<std::uint8_t> bigger(grown * SLOT_BYTES + SLOT_PADDING, 0);
     // A slot keeps too few bits of its hash to place it again: the hash is made anew from
     // the key, whose record is asked for a few slots ahead.
@@ -268,9 +260,9 @@ void SharedStateStore::Grow(std::size_t p) {
         if (entry == 0) {
             continue;
         }
-        std::size_t at = Slot(HashOfState(StateOf(entry)), grown);
+        std::size_t at = SlotOf<PART_BITS>(HashOfState(StateOf(entry)), grown);
         while (SlotAt(bigger.data(), at) != 0) {
-            at = at + 1 == grown ? 0 : at + 1;
+            at = NextSlot(at, grown);
         }
         SetSlot(bigger.data(), at, entry);
     }
@@ -294,29 +286,29 @@ void SharedStateStore::SetHint(std::size_t part) {
 }
 
 void SharedStateStore::Prefetch(const Prepared& key) const {
-    const Hint& hint = hints_[static_cast<std::size_t>(key.hash >> (64 - PART_BITS))];
+    const Hint& hint = hints_[PartOf<PART_BITS>(key.hash)];
     // The place and the size may be of two sizes of the part: the hint may then miss, or
     // fall on a block given back, which a prefetch never faults on.
     const std::uint8_t* slots = hint.slots.load(std::memory_order_relaxed);
     const std::size_t size = hint.size.load(std::memory_order_relaxed);
     if (slots != nullptr && size != 0) {
-        __builtin_prefetch(slots + std::min(Slot(key.hash, size), size - 1) * SLOT_BYTES);
+        __builtin_prefetch(slots + std::min(SlotOf<PART_BITS>(key.hash, size), size - 1) * SLOT_BYTES);
     }
 }
 
 bool SharedStateStore::Writer::Insert(const Prepared& key, std::uint32_t parent, std::uint8_t byte,
                                       std::uint32_t& state) {
     SharedStateStore& s = store_;
-    const auto p = static_cast<std::size_t>(key.hash >> (64 - PART_BITS));
+    const auto p = PartOf<PART_BITS>(key.hash);
     Part& part = s.parts_[p];
     const std::lock_guard<std::mutex> hold(part.lock);
-    if ((std::uint64_t{part.count} + 1) * LOAD_DENOMINATOR > part.size * LOAD_NUMERATOR) {
+    if (MustGrow(part.count, part.size)) {
         s.Grow(p);
     }
     const std::size_t size = part.size;
     const std::uint64_t tag = key.hash & TAG_MASK;
-    std::size_t at = Slot(key.hash, size);
-    for (std::uint64_t entry; (entry = SlotAt(part.slots.data(), at)) != 0; at = at + 1 == size ? 0 : at + 1) {
+    std::size_t at = SlotOf<PART_BITS>(key.hash, size);
+    for (std::uint64_t entry; (entry = SlotAt(part.slots.data(), at)) != 0; at = NextSlot(at, size)) {
         if (entry >> NUMBER_BITS == tag && s.SameKey(s.Record(StateOf(entry)) + 4, key.key)) {
             state = StateOf(entry);
             return false;

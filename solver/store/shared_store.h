@@ -1,7 +1,8 @@
-// The states of a search that several threads run at once: each stored once, with the state
-// it was reached from, in blocks that never move, found again by an index cut in parts that
-// each have a lock of their own. The sweep keeps the most states of any search, so the store
-// is made small: narrow keys (18 bytes) and index slots of 5 bytes.
+// The states of a search that several threads run at once (the sweeps): each stored once, with
+// the state it was reached from, in blocks that never move, found again by an index cut in
+// parts that each have a lock of their own (store_index.h: what it shares with the best-first
+// search's store). The sweep keeps the most states of any search, so the store is made small:
+// narrow keys (18 bytes) and index slots of 5 bytes.
 #pragma once
 
 #include "solver/state/narrow_key.h"
@@ -96,8 +97,6 @@ public:
     std::size_t PeakBytes(std::size_t more) const;
 
 private:
-    static constexpr int BLOCK_BITS = 14;
-    static constexpr std::uint32_t BLOCK_STATES = std::uint32_t{1} << BLOCK_BITS;
     // Many more parts than the single-threaded store has, so that threads seldom wait on a
     // lock, and least of all on a part that grows: growing reads every record of the part.
     static constexpr int PART_BITS = 12;
@@ -125,7 +124,6 @@ private:
 
     std::uint8_t* Record(std::uint32_t state) const;
     std::uint8_t* BlockFor(std::uint32_t state);
-    static std::size_t Slot(std::uint64_t hash, std::size_t size);
     std::uint64_t HashOfState(std::uint32_t state) const;
     void Grow(std::size_t part);
     void SetHint(std::size_t part);

@@ -1,21 +1,20 @@
 // Storing states once each: records in fixed blocks, an open-addressing index over them.
 #include "solver/store/state_store.h"
 
+#include "solver/store/store_index.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 #include <sys/mman.h>
 
+using namespace store_index;
+
 namespace {
 
 constexpr std::size_t FIRST_PART_SLOTS = 64;
 constexpr std::size_t SMALL_PART = std::size_t{1} << 14;
-// A part of the index grows when it is four fifths full, by a quarter once it is large: then
-// it holds 10 to 12.5 bytes a state, and a probe meets few slots, each told apart by its
-// hash alone.
-constexpr std::uint64_t LOAD_NUMERATOR = 4;
-constexpr std::uint64_t LOAD_DENOMINATOR = 5;
 
 // A large part's slots are read at random: on pages of 2 MiB the processor finds their
 // addresses without walking its page tables nearly every time. Only a hint, and one that
@@ -60,7 +59,7 @@ void StateStore::Reset(int keyBytes) {
 }
 
 std::size_t StateStore::PeakBytes(std::size_t more) const {
-    const std::size_t blocksAfter = (count_ + more + BLOCK_STATES - 1) >> BLOCK_BITS;
+    const std::size_t blocksAfter = BlocksFor(std::uint64_t{count_} + more);
     const std::size_t newBlocks = blocksAfter > blocks_.size() ? blocksAfter - blocks_.size() : 0;
     return Bytes() + newBlocks * BLOCK_STATES * static_cast<std::size_t>(stride_) +
            2 * largestPart_ * sizeof(std::uint64_t);
@@ -72,18 +71,14 @@ std::size_t StateStore::Bytes() const {
 }
 
 const std::uint8_t* StateStore::Record(std::uint32_t state) const {
-    return blocks_[state >> BLOCK_BITS].get() + static_cast<std::size_t>(state & (BLOCK_STATES - 1)) * stride_;
+    return RecordIn(blocks_[state >> BLOCK_BITS].get(), state, stride_);
 }
 
 std::uint8_t* StateStore::Record(std::uint32_t state) {
-    return blocks_[state >> BLOCK_BITS].get() + static_cast<std::size_t>(state & (BLOCK_STATES - 1)) * stride_;
+    return RecordIn(blocks_[state >> BLOCK_BITS].get(), state, stride_);
 }
 
-std::uint32_t StateStore::Parent(std::uint32_t state) const {
-    std::uint32_t parent;
-    std::memcpy(&parent, Record(state), 4);
-    return parent;
-}
+std::uint32_t StateStore::Parent(std::uint32_t state) const { return ParentOf(Record(state)); }
 
 void StateStore::Key(std::uint32_t state, PackedKey& key) const {
     std::memset(&key, 0, sizeof key);
@@ -108,16 +103,8 @@ bool StateStore::SameKey(const std::uint8_t* stored, const PackedKey& key) const
     return word == key.words[at / 8];
 }
 
-std::size_t StateStore::Slot(std::uint64_t high, std::size_t size) {
-    // The hash below the part's bits scaled to the part: any size will do, and slots keep the
-    // order of the hashes, so growing writes the new part nearly in order.
-    constexpr int BITS = 32 - PART_BITS;
-    return static_cast<std::size_t>(((high & ((std::uint64_t{1} << BITS) - 1)) * size) >> BITS);
-}
-
 void StateStore::Grow(std::vector<std::uint64_t>& part) {
-    // Small parts double, so a short search rehashes little; large ones grow by a quarter.
-    const std::size_t grown = part.size() < SMALL_PART ? part.size() * 2 : part.size() + part.size() / 4;
+    const std::size_t grown = GrownSize(part.size(), FIRST_PART_SLOTS, SMALL_PART);
     std::vector<std::uint64_t> bigger;
     bigger.reserve(grown);
     AskForHugePages(bigger);
@@ -127,9 +114,10 @@ void StateStore::Grow(std::vector<std::uint64_t>& part) {
         if (entry == 0) {
             continue;
         }
-        std::size_t at = Slot(entry >> 32, size);
+        // The slot keeps the hash's upper half where the hash has it.
+        std::size_t at = SlotOf<PART_BITS>(entry, size);
         while (bigger[at] != 0) {
-            at = at + 1 == size ? 0 : at + 1;
+            at = NextSlot(at, size);
         }
         bigger[at] = entry;
     }
@@ -139,22 +127,21 @@ void StateStore::Grow(std::vector<std::uint64_t>& part) {
 }
 
 void StateStore::Prefetch(std::uint64_t hash) const {
-    const std::uint64_t high = hash >> 32;
-    const std::vector<std::uint64_t>& part = parts_[static_cast<std::size_t>(high >> (32 - PART_BITS))];
-    __builtin_prefetch(part.data() + Slot(high, part.size()));
+    const std::vector<std::uint64_t>& part = parts_[PartOf<PART_BITS>(hash)];
+    __builtin_prefetch(part.data() + SlotOf<PART_BITS>(hash, part.size()));
 }
 
 bool StateStore::Insert(const PackedKey& key, std::uint64_t hash, std::uint32_t parent,
                         std::uint32_t& state) {
     const std::uint64_t high = hash >> 32;
-    const std::size_t which = static_cast<std::size_t>(high >> (32 - PART_BITS));
+    const std::size_t which = PartOf<PART_BITS>(hash);
     std::vector<std::uint64_t>& part = parts_[which];
-    if ((std::uint64_t{partCounts_[which]} + 1) * LOAD_DENOMINATOR > part.size() * LOAD_NUMERATOR) {
+    if (MustGrow(partCounts_[which], part.size())) {
         Grow(part);
     }
     const std::size_t size = part.size();
-    std::size_t at = Slot(high, size);
-    for (; part[at] != 0; at = at + 1 == size ? 0 : at + 1) {
+    std::size_t at = SlotOf<PART_BITS>(hash, size);
+    for (; part[at] != 0; at = NextSlot(at, size)) {
         const std::uint64_t entry = part[at];
         if (entry >> 32 == high && SameKey(Record(static_cast<std::uint32_t>(entry) - 1) + 4, key)) {
             state = static_cast<std::uint32_t>(entry) - 1;

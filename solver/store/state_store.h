@@ -1,5 +1,6 @@
-// The states a search has stored: each one's packed key and the state it was reached from, in
-// blocks that never move, and an index of 8 bytes a slot that finds a state by its key.
+// The states the best-first search has stored, on one thread: each one's packed key and the
+// state it was reached from, in blocks that never move, and an index of 8 bytes a slot that
+// finds a state by its key (store_index.h: what it shares with the sweeps' store).
 #pragma once
 
 #include "solver/state/packed_key.h"
@@ -33,12 +34,8 @@ public:
     std::size_t PeakBytes(std::size_t more) const;
 
 private:
-    static constexpr int BLOCK_BITS = 14;
-    static constexpr std::uint32_t BLOCK_STATES = std::uint32_t{1} << BLOCK_BITS;
-
     const std::uint8_t* Record(std::uint32_t state) const;
     std::uint8_t* Record(std::uint32_t state);
-    static std::size_t Slot(std::uint64_t high, std::size_t size);
     void Grow(std::vector<std::uint64_t>& part);
     bool SameKey(const std::uint8_t* stored, const PackedKey& key) const;
 
@@ -48,9 +45,7 @@ private:
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     // 0 for an empty slot, else the upper half of the state's hash above its number + 1. The
     // hash places the slot and spares reading the key of any other state met on the way; and
-    // the index grows from itself alone, in one pass in the order of its slots. It is cut in
-    // parts by the hash's top bits, each growing on its own: growing one holds a part twice
-    // for a moment, never the whole index.
+    // the index grows from itself alone, in one pass in the order of its slots.
     static constexpr int PART_BITS = 6;
     std::vector<std::vector<std::uint64_t>> parts_;
     // Kept as the parts grow, so that the bytes held, asked for at every expansion, cost
