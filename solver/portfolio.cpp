@@ -3,7 +3,6 @@
 #include "solver/portfolio.h"
 
 #include "solver/depth_first.h"
-#include "solver/layered_sweep.h"
 #include "solver/staged_solve.h"
 #include "solver/sweep.h"
 #include "solver/win_finder.h"
@@ -65,13 +64,13 @@ SolveResult AsResult(FinderResult found) {
 // stages' runs, narrow to wide, each with an equal part of them rather than one pool that the
 // narrow beam, wandering, could spend alone; and never fewer in all than the stages' finder
 // has. Harbour 31457 is won by the 2000-wide beam after 106 321 positions, where the 200-wide
-// one wanders past two million. The options' beam replaces the runs, as in the stages.
-FinderOptions PortfolioBeam(std::uint64_t part, const SolveOptions& options) {
-    FinderOptions beam = FinderOf(options);
+// one wanders past two million. The plan's beam replaces the runs, as in the stages.
+FinderOptions PortfolioBeam(std::uint64_t part, const SearchPlan& plan) {
+    FinderOptions beam = FinderOf(plan);
     beam.shareRuns = true;
     // With no limit at all, each run stops at this many positions.
     beam.runStates = 2000000;
-    beam.maxExpanded = part != Budget::NO_LIMIT ? std::max(beam.maxExpanded, part) : options.beamPositions;
+    beam.maxExpanded = part != Budget::NO_LIMIT ? std::max(beam.maxExpanded, part) : plan.beamPositions;
     return beam;
 }
 
@@ -81,9 +80,10 @@ constexpr std::uint64_t PORTFOLIO_RELAXED_STATES = 16 * RELAXED_STATES;
 }  // namespace
 
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
-                                               const SolveOptions& options, unsigned threads) {
+                                               const SolveOptions& options, unsigned threads,
+                                               const SearchPlan& plan) {
     std::vector<PortfolioSearch> searches;
-    searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own); });
+    searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own, plan.firstLooks); });
     const auto depthFirst = [&](int order) {
         return [&, order](Budget& own) {
             DepthFirstOptions d;
@@ -97,16 +97,16 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         };
     };
     searches.emplace_back(depthFirst(0));
-    if (options.relaxation) {
+    if (plan.looserGames) {
         // The looser games, which prove most losses in a fraction of the space; with no
         // state limit, within a cap of their own, past which they come too close to the real
         // game to be the shortcut.
         searches.emplace_back([&](Budget& own) {
-            const std::uint64_t cap = options.relaxedStates != 0 ? options.relaxedStates
-                                      : own.Limited()              ? Budget::NO_LIMIT
-                                                                   : PORTFOLIO_RELAXED_STATES;
+            const std::uint64_t cap = plan.looserStates != 0 ? plan.looserStates
+                                      : own.Limited()          ? Budget::NO_LIMIT
+                                                               : PORTFOLIO_RELAXED_STATES;
             Budget looser(own, cap);
-            SolveResult r = SolveRelaxed(from, options, looser);
+            SolveResult r = SolveRelaxed(from, options, looser, plan.mendedClimb);
             // Its own cap is no limit of the deal's: like the beam, it has simply ended.
             r.limit = r.verdict == Verdict::UNDECIDED ? own.Reason() : Stop::NONE;
             return r;
@@ -115,7 +115,7 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
         searches.emplace_back([&](Budget& own) {
-            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), options), own));
+            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), plan), own));
         });
     }
     for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {
@@ -149,22 +149,18 @@ std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t
 }
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads) {
+                           unsigned threads, const SearchPlan& plan) {
     Budget budget(LimitsOf(options));
-    return SolvePortfolio(solver, from, options, threads, budget);
+    return SolvePortfolio(solver, from, options, threads, budget, plan);
 }
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads, Budget& budget) {
-    if (options.sweepAlone) {
-        return options.byLayers ? SweepByLayers(from, options, threads, budget)
-                                : SweepInParallel(from, options, threads, budget);
-    }
+                           unsigned threads, Budget& budget, const SearchPlan& plan) {
     if (threads <= 1) {
-        return SolveInStages(solver, from, options, budget);
+        return SolveInStages(solver, from, options, budget, plan);
     }
     SolveResult first;
-    if (ShortLookEnds(solver, from, options, budget, first)) {
+    if (ShortLookEnds(solver, from, options, budget, first, plan.firstLooks)) {
         return first;
     }
 
@@ -172,11 +168,13 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
     // halts this one alone.
     Budget shared(budget, Budget::NO_LIMIT);
     Outcome outcome(shared);
-    const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, from, options, threads);
+    const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, from, options, threads, plan);
     const std::uint64_t left = shared.StatesLeft();
     std::vector<std::uint64_t> shares;
     for (std::size_t i = 0; i < searches.size(); ++i) {
-        shares.push_back(PortfolioShare(i, searches.size(), left, PortfolioSweeps(threads)));
+        const bool even = plan.evenParts && left != Budget::NO_LIMIT;
+        shares.push_back(even ? left / searches.size()
+                              : PortfolioShare(i, searches.size(), left, PortfolioSweeps(threads)));
     }
 
     const auto run = [&](std::size_t i) {

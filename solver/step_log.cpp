@@ -15,7 +15,7 @@ void StepLog::Write(std::uint32_t parent, std::uint8_t child) {
     if (buffered_ == BUFFER_STEPS) {
         Flush();
     }
-    std::uint8_t* at = buffer_ + buffered_ * STEP_BYTES;
+    std::uint8_t* at = buffer_.get() + buffered_ * STEP_BYTES;
     // Little-endian on every machine: the log is read back by this same process alone.
     std::memcpy(at, &parent, 4);
     at[4] = child;
@@ -28,7 +28,7 @@ bool StepLog::Flush() {
         good_ = false;
         return false;
     }
-    if (buffered_ > 0 && std::fwrite(buffer_, STEP_BYTES, buffered_, file_) != buffered_) {
+    if (buffered_ > 0 && std::fwrite(buffer_.get(), STEP_BYTES, buffered_, file_) != buffered_) {
         good_ = false;
     }
     buffered_ = 0;

@@ -4,7 +4,7 @@
 
 #include "rules/position.h"
 #include "solver/clock.h"
-#include "solver/portfolio.h"
+#include "solver/escalation.h"
 #include "solver/replay.h"
 #include "solver/sources.h"
 #include "solver/table_lines.h"
@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -28,7 +30,113 @@ struct SeedResult {
     std::uint64_t states;
     double seconds;
     std::size_t bytes;
+    std::vector<StageRun> stages;
 };
+
+// The processors the deals of a table share: each deal holds one while it runs, and more for
+// its wide stages. They are handed out first come, first served, so that a deal waiting for
+// many is not passed for ever by those that want one.
+class ProcessorPool {
+public:
+    explicit ProcessorPool(unsigned count) : count_(std::max(1u, count)), free_(count_) {}
+    // Gives back `held` and waits for `wanted` (at most all of them); how many it got.
+    unsigned Exchange(unsigned held, unsigned wanted) {
+        wanted = std::min(std::max(1u, wanted), count_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        free_ += held;
+        const std::uint64_t ticket = tickets_++;
+        turn_.notify_all();
+        turn_.wait(lock, [&] { return serving_ == ticket && free_ >= wanted; });
+        free_ -= wanted;
+        ++serving_;
+        turn_.notify_all();
+        return wanted;
+    }
+    void GiveBack(unsigned held) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_ += held;
+        turn_.notify_all();
+    }
+
+private:
+    const unsigned count_;
+    unsigned free_;
+    std::uint64_t tickets_ = 0;
+    std::uint64_t serving_ = 0;
+    std::mutex mutex_;
+    std::condition_variable turn_;
+};
+
+// The wall clock of one deal, standing still while the deal waits for processors, so that its
+// time limit counts the seconds it ran.
+class RunningClock : public Clock {
+public:
+    double Seconds() const override {
+        return SteadyClock().Seconds() - waited_.load(std::memory_order_relaxed);
+    }
+    void Waited(double seconds) { waited_.store(waited_.load() + seconds, std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> waited_{0};
+};
+
+// One deal's share of the pool; its stages ask it for processors between them, when none of
+// its searches runs.
+class DealProcessors : public Processors {
+public:
+    DealProcessors(ProcessorPool& pool, RunningClock& clock) : pool_(pool), clock_(clock) {}
+    ~DealProcessors() override { pool_.GiveBack(held_); }
+    DealProcessors(const DealProcessors&) = delete;
+    DealProcessors& operator=(const DealProcessors&) = delete;
+    unsigned Take(unsigned count) override {
+        if (held_ > 0 && count <= held_) {
+            pool_.GiveBack(held_ - count);
+            held_ = std::max(1u, count);
+            return held_;
+        }
+        const double start = SteadyClock().Seconds();
+        held_ = pool_.Exchange(held_, count);
+        clock_.Waited(SteadyClock().Seconds() - start);
+        return held_;
+    }
+
+private:
+    ProcessorPool& pool_;
+    RunningClock& clock_;
+    unsigned held_ = 0;
+};
+
+// What each stage of the strategy did over the table's deals, for the closing lines.
+struct StageTally {
+    std::uint32_t reached = 0;
+    std::uint32_t decided = 0;
+    double seconds = 0;
+    std::uint64_t states = 0;
+};
+
+void PrintStages(const std::vector<SeedResult>& results, const std::vector<std::uint32_t>& solved) {
+    std::vector<StageTally> tally(STAGE_COUNT);
+    for (const std::uint32_t i : solved) {
+        for (const StageRun& run : results[i].stages) {
+            StageTally& t = tally[static_cast<std::size_t>(run.stage)];
+            ++t.reached;
+            t.decided += run.decided ? 1 : 0;
+            t.seconds += run.seconds;
+            t.states += run.states;
+        }
+    }
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        const StageTally& t = tally[static_cast<std::size_t>(stage)];
+        if (t.reached == 0) {
+            continue;
+        }
+        std::fprintf(stderr,
+                     "tollvane-solve: stage %d, %s: %u deal%s, %u decided, %.1f s (%.2f ms a deal), "
+                     "%llu states\n",
+                     stage + 1, StageName(stage).c_str(), t.reached, t.reached == 1 ? "" : "s", t.decided,
+                     t.seconds, 1000 * t.seconds / t.reached, static_cast<unsigned long long>(t.states));
+    }
+}
 
 }  // namespace
 
@@ -59,7 +167,8 @@ int RunTable(const TableRun& run) {
     std::atomic<std::uint32_t> doneCount{0};
     // The jobs share the memory limit; each deal has the state and time limits to itself.
     Budget table(BudgetLimits{0, 0, run.options.maxBytes});
-    const BudgetLimits eachDeal{run.options.maxStates, run.options.maxSeconds, 0};
+    const BudgetLimits eachDeal{0, run.options.maxSeconds, 0};
+    ProcessorPool pool(std::max(run.jobs, run.threads));
 
     auto worker = [&] {
         Solver solver;
@@ -69,19 +178,23 @@ int RunTable(const TableRun& run) {
                 return;
             }
             const std::uint32_t i = todo[k];
-            // A deal's processor seconds, or its wall seconds when its searches have threads
-            // of their own, whose time this thread's clock does not see.
-            const auto now = [&run] { return run.threads > 1 ? SteadyClock().Seconds() : ThreadSeconds(); };
-            const double start = now();
-            Budget deal(table, eachDeal);
+            RunningClock clock;
+            DealProcessors processors(pool, clock);
+            processors.Take(1);
+            Budget deal(table, eachDeal, &clock);
             SeedResult& out = results[i];
+            std::vector<StageRun> stages;
             try {
-                SolveResult r = SolvePortfolio(solver, deals[i], run.options, run.threads, deal);
-                out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes};
+                SolveResult r = SolveEscalating(solver, deals[i], run.options, run.threads, deal, processors, &stages);
+                out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes, {}};
             } catch (const std::bad_alloc&) {
-                out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0};
+                out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0, {}};
             }
-            out.seconds = now() - start;
+            // The first stage's processor seconds and the wide stages' seconds of the clock.
+            for (const StageRun& stage : stages) {
+                out.seconds += stage.seconds;
+            }
+            out.stages = std::move(stages);
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }
@@ -165,6 +278,7 @@ int RunTable(const TableRun& run) {
     if (unwritten) {
         return TABLE_UNWRITTEN;
     }
+    PrintStages(results, todo);
     std::fputs(tally.Summary(run.rule, run.options.movable, run.first, run.last).c_str(), stdout);
     const std::size_t used = std::max<std::size_t>(1, threads.size());
     std::fprintf(stderr, "tollvane-solve: seeds %u..%u in %.1f s on %zu thread%s\n", run.first,
