@@ -53,8 +53,8 @@ const char HELP[] =
     "  --max-seconds S  give up (undecided) after S seconds (with --table, 600 a deal)\n"
     "  --max-memory M   give up (undecided) before the search holds more than M bytes\n"
     "                   (suffix K, M or G; half the memory available by default)\n"
-    "  --threads T      processors for the widest searches of a deal (all of them; with\n"
-    "                   --table, those of --jobs)\n"
+    "  --threads T      processors for the widest searches of a deal (all of them, or\n"
+    "                   for a table those of --jobs)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
     "  --jobs J         with --table, deals at a time (all processors)\n"
@@ -120,6 +120,8 @@ bool ParseSeconds(const char* text, double& value) {
     return errno == 0 && *end == '\0' && value > 0 && value < 1e9;
 }
 
+std::string CheckTogether(const Arguments& a, int argc);
+
 // Empty when the arguments make sense, else why not.
 std::string Parse(int argc, char** argv, Arguments& a) {
     struct Number {
@@ -184,9 +186,11 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.files.push_back(arg);
         }
     }
-    if (a.help) {
-        return "";
-    }
+    return a.help ? "" : CheckTogether(a, argc);
+}
+
+// Empty when the options read go together, else why not.
+std::string CheckTogether(const Arguments& a, int argc) {
     if (a.merge) {
         if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
             return "--merge takes the shards' files and nothing else";

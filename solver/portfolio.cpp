@@ -83,7 +83,9 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
                                                const SolveOptions& options, unsigned threads,
                                                const SearchPlan& plan) {
     std::vector<PortfolioSearch> searches;
-    searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own, plan.firstLooks); });
+    // The plan is copied into the searches that read it: a caller's may be a temporary.
+    const bool firstLooks = plan.firstLooks;
+    searches.emplace_back([&, firstLooks](Budget& own) { return solver.Solve(from, options, own, firstLooks); });
     const auto depthFirst = [&](int order) {
         return [&, order](Budget& own) {
             DepthFirstOptions d;
@@ -101,7 +103,7 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         // The looser games, which prove most losses in a fraction of the space; with no
         // state limit, within a cap of their own, past which they come too close to the real
         // game to be the shortcut.
-        searches.emplace_back([&](Budget& own) {
+        searches.emplace_back([&, plan](Budget& own) {
             const std::uint64_t cap = plan.looserStates != 0 ? plan.looserStates
                                       : own.Limited()          ? Budget::NO_LIMIT
                                                                : PORTFOLIO_RELAXED_STATES;
@@ -114,7 +116,7 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
     }
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        searches.emplace_back([&](Budget& own) {
+        searches.emplace_back([&, plan](Budget& own) {
             return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), plan), own));
         });
     }

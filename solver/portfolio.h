@@ -45,8 +45,8 @@ constexpr unsigned SWEEP_FROM = 8;
 bool PortfolioSweeps(unsigned threads);
 
 // The searches the portfolio runs side by side on `threads` threads (at least two), best
-// first search first, the sweep last when there is one; they refer to the arguments, which
-// must outlive them.
+// first search first, the sweep last when there is one; they refer to the arguments but the
+// plan (which they copy), and those must outlive them.
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
                                                const SolveOptions& options, unsigned threads,
                                                const SearchPlan& plan = SearchPlan{});

@@ -24,12 +24,12 @@
 namespace {
 
 struct SeedResult {
-    Verdict verdict;
-    Stop limit;
+    Verdict verdict = Verdict::UNDECIDED;
+    Stop limit = Stop::NONE;
     std::vector<BoardMove> line;
-    std::uint64_t states;
-    double seconds;
-    std::size_t bytes;
+    std::uint64_t states = 0;
+    double seconds = 0;
+    std::size_t bytes = 0;
     std::vector<StageRun> stages;
 };
 
@@ -138,6 +138,27 @@ void PrintStages(const std::vector<SeedResult>& results, const std::vector<std::
     }
 }
 
+// One deal of the table on its own clock, with one processor of the pool to begin with.
+SeedResult SolveSeed(Solver& solver, const Position& deal, const TableRun& run, Budget& table,
+                     ProcessorPool& pool) {
+    RunningClock clock;
+    DealProcessors processors(pool, clock);
+    processors.Take(1);
+    Budget budget(table, BudgetLimits{0, run.options.maxSeconds, 0}, &clock);
+    SeedResult out;
+    try {
+        SolveResult r = SolveEscalating(solver, deal, run.options, run.threads, budget, processors, &out.stages);
+        out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes, std::move(out.stages)};
+    } catch (const std::bad_alloc&) {
+        out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0, std::move(out.stages)};
+    }
+    // The first stage's processor seconds and the wide stages' seconds of the clock.
+    for (const StageRun& stage : out.stages) {
+        out.seconds += stage.seconds;
+    }
+    return out;
+}
+
 }  // namespace
 
 int RunTable(const TableRun& run) {
@@ -167,7 +188,6 @@ int RunTable(const TableRun& run) {
     std::atomic<std::uint32_t> doneCount{0};
     // The jobs share the memory limit; each deal has the state and time limits to itself.
     Budget table(BudgetLimits{0, 0, run.options.maxBytes});
-    const BudgetLimits eachDeal{0, run.options.maxSeconds, 0};
     ProcessorPool pool(std::max(run.jobs, run.threads));
 
     auto worker = [&] {
@@ -178,23 +198,7 @@ int RunTable(const TableRun& run) {
                 return;
             }
             const std::uint32_t i = todo[k];
-            RunningClock clock;
-            DealProcessors processors(pool, clock);
-            processors.Take(1);
-            Budget deal(table, eachDeal, &clock);
-            SeedResult& out = results[i];
-            std::vector<StageRun> stages;
-            try {
-                SolveResult r = SolveEscalating(solver, deals[i], run.options, run.threads, deal, processors, &stages);
-                out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes, {}};
-            } catch (const std::bad_alloc&) {
-                out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0, {}};
-            }
-            // The first stage's processor seconds and the wide stages' seconds of the clock.
-            for (const StageRun& stage : stages) {
-                out.seconds += stage.seconds;
-            }
-            out.stages = std::move(stages);
+            results[i] = SolveSeed(solver, deals[i], run, table, pool);
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }

@@ -107,7 +107,7 @@ TEST(Command, TheHelpNamesTheOptionsAndNoneThatPicksASearch) {
     std::set<std::string> described;
     for (std::string line; std::getline(lines, line);) {
         std::string name;
-        if (std::istringstream(line) >> name && name.rfind("--", 0) == 0) {
+        if (line.rfind("  --", 0) == 0 && std::istringstream(line) >> name) {
             described.insert(name);
         }
     }

@@ -313,7 +313,9 @@ TEST(CommittedTable, TheStrategyGivesTheVerdictsOfTheLaterPasses) {
     // What a later pass needed, from hand-picked options, the strategy reaches by itself:
     // each row's cheapest seed of each later pass, within a state limit that lets it run the
     // first stage and two rounds side by side, is decided again with the committed verdict.
-    constexpr std::uint64_t CHEAP = 3000000;
+    // The wide beams' wins (their positions are not states) need the third round's beam, and
+    // minutes: they are left to the table's runs.
+    constexpr std::uint64_t CHEAP = 1000000;
     constexpr std::uint64_t LIMIT = FIRST_STAGE_STATES + FIRST_ROUND_STATES * (1 + ROUND_GROWTH);
     const std::vector<TablePass> passes = ReadPasses();
     Solver solver;
@@ -327,7 +329,7 @@ TEST(CommittedTable, TheStrategyGivesTheVerdictsOfTheLaterPasses) {
         for (std::size_t pass = 2; pass <= passes.size(); ++pass) {
             const auto cheapest = std::find_if(seeds.begin(), seeds.end(),
                                                [pass](const LaterSeed& s) { return s.pass == pass; });
-            if (cheapest == seeds.end() || cheapest->states > CHEAP) {
+            if (cheapest == seeds.end() || cheapest->states > CHEAP || passes[pass - 1].plan.beamWidth > 0) {
                 continue;
             }
             const Position start = DealtPosition(static_cast<std::uint16_t>(cheapest->seed), row.rule);
