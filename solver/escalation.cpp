@@ -60,7 +60,10 @@ const char* Count(std::uint64_t n, std::string& text) {
 
 std::string StageName(int stage) {
     if (stage == 0) {
-        return "one thread";
+        return "first stage";
+    }
+    if (stage == LOOSER_STAGE) {
+        return "looser games";
     }
     if (stage == SWEEP_STAGE) {
         return "sweep";
@@ -89,7 +92,7 @@ SolveResult SolveEscalating(Solver& solver, const Position& from, const SolveOpt
     // One stage on a budget of its own; false when the deal is to go no further.
     const auto stage = [&](int which, std::uint64_t cap, unsigned wanted, auto&& run) {
         held = processors.Take(wanted);
-        const bool alone = which == 0;
+        const bool alone = wanted == 1;
         const double start = alone ? ThreadSeconds() : budget.clock().Seconds();
         Budget own(budget, StageLimits(cap));
         try {
@@ -121,11 +124,17 @@ SolveResult SolveEscalating(Solver& solver, const Position& from, const SolveOpt
         return result;
     };
 
-    if (!stage(0, states.Part(ladder.firstStage), 1,
-               [&](Budget& own) { return SolveInStages(solver, from, options, own); })) {
+    // A deal that has the machine to itself runs its first stage on all its processors, the
+    // short look first and then the searches side by side with the sweep among them, within
+    // the first round's states, which it stands for.
+    const bool wide = processors.Alone() && threads >= SIDE_BY_SIDE;
+    if (!stage(0, states.Part(wide ? ladder.firstRound : ladder.firstStage), wide ? threads : 1, [&](Budget& own) {
+            return wide ? SolvePortfolio(solver, from, options, held, own)
+                        : SolveInStages(solver, from, options, own);
+        })) {
         return finish();
     }
-    for (int round = 1; round <= std::min(ladder.rounds, MAX_ROUNDS); ++round) {
+    for (int round = wide ? 2 : 1; round <= std::min(ladder.rounds, MAX_ROUNDS); ++round) {
         const std::uint64_t cap = states.Part(RoundStates(round, ladder));
         const SearchPlan plan = RoundPlan(round, cap);
         if (!stage(round, cap, SIDE_BY_SIDE, [&](Budget& own) {
@@ -133,11 +142,17 @@ SolveResult SolveEscalating(Solver& solver, const Position& from, const SolveOpt
             })) {
             return finish();
         }
-        // A round that ran out of memory leaves the rest to the sweeps, which hold less a
-        // state; one that ended at its own states is followed by a larger one.
+        // A round that ran out of memory leaves the rest to the looser games alone and the
+        // sweeps, which hold less a state; one that ended at its own states is followed by a
+        // larger one.
         if (result.limit != Stop::STATES) {
             break;
         }
+    }
+    if (result.limit == Stop::BYTES &&
+        !stage(LOOSER_STAGE, states.Part(Budget::NO_LIMIT), 1,
+               [&](Budget& own) { return SolveRelaxed(from, options, own); })) {
+        return finish();
     }
     const unsigned sweepers = std::max(1u, threads);
     const std::uint64_t sweepCap = states.Part(ladder.sweepStates != 0 ? ladder.sweepStates : Budget::NO_LIMIT);

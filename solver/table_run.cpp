@@ -84,7 +84,8 @@ private:
 // its searches runs.
 class DealProcessors : public Processors {
 public:
-    DealProcessors(ProcessorPool& pool, RunningClock& clock) : pool_(pool), clock_(clock) {}
+    DealProcessors(ProcessorPool& pool, RunningClock& clock, bool alone)
+        : pool_(pool), clock_(clock), alone_(alone) {}
     ~DealProcessors() override { pool_.GiveBack(held_); }
     DealProcessors(const DealProcessors&) = delete;
     DealProcessors& operator=(const DealProcessors&) = delete;
@@ -99,10 +100,12 @@ public:
         clock_.Waited(SteadyClock().Seconds() - start);
         return held_;
     }
+    bool Alone() const override { return alone_; }
 
 private:
     ProcessorPool& pool_;
     RunningClock& clock_;
+    const bool alone_;
     unsigned held_ = 0;
 };
 
@@ -142,7 +145,7 @@ void PrintStages(const std::vector<SeedResult>& results, const std::vector<std::
 SeedResult SolveSeed(Solver& solver, const Position& deal, const TableRun& run, Budget& table,
                      ProcessorPool& pool) {
     RunningClock clock;
-    DealProcessors processors(pool, clock);
+    DealProcessors processors(pool, clock, run.jobs == 1);
     processors.Take(1);
     Budget budget(table, BudgetLimits{0, run.options.maxSeconds, 0}, &clock);
     SeedResult out;
