@@ -142,11 +142,13 @@ void CompareStaged(const char* name, int rule, const std::vector<unsigned>& seed
     }
     SolveOptions options;
     options.maxStates = 320000;
+    SearchPlan plan;
+    plan.finder = finder;
     for (int staged = 0; staged < 2; ++staged) {
         std::vector<SolveResult> results(deals.size());
         std::vector<double> ms = TimeEach(deals.size(), jobs, [&](std::size_t i) {
             thread_local Solver solver;
-            results[i] = staged != 0 ? SolveInStages(solver, deals[i], options, finder)
+            results[i] = staged != 0 ? SolveInStages(solver, deals[i], options, plan)
                                      : solver.Solve(deals[i], options);
         });
         int won = 0;

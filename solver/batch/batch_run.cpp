@@ -4,7 +4,8 @@
 
 #include "rules/position.h"
 #include "solver/limits/clock.h"
-#include "solver/strategy/portfolio.h"
+#include "solver/limits/threads.h"
+#include "solver/strategy/escalation.h"
 #include "solver/check/replay.h"
 #include "solver/command/sources.h"
 #include "solver/batch/batch_lines.h"
@@ -12,9 +13,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,13 +24,143 @@
 namespace {
 
 struct SeedResult {
-    Verdict verdict;
-    Stop limit;
+    Verdict verdict = Verdict::UNDECIDED;
+    Stop limit = Stop::NONE;
     std::vector<BoardMove> line;
-    std::uint64_t states;
-    double seconds;
-    std::size_t bytes;
+    std::uint64_t states = 0;
+    double seconds = 0;
+    std::size_t bytes = 0;
+    std::vector<StageRun> stages;
 };
+
+// The processors the deals of a table share: each deal holds one while it runs, and more for
+// its wide stages. They are handed out first come, first served, so that a deal waiting for
+// many is not passed for ever by those that want one.
+class ProcessorPool {
+public:
+    explicit ProcessorPool(unsigned count) : count_(std::max(1u, count)), free_(count_) {}
+    // Gives back `held` and waits for `wanted` (at most all of them); how many it got.
+    unsigned Exchange(unsigned held, unsigned wanted) {
+        wanted = std::min(std::max(1u, wanted), count_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        free_ += held;
+        const std::uint64_t ticket = tickets_++;
+        turn_.notify_all();
+        turn_.wait(lock, [&] { return serving_ == ticket && free_ >= wanted; });
+        free_ -= wanted;
+        ++serving_;
+        turn_.notify_all();
+        return wanted;
+    }
+    void GiveBack(unsigned held) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_ += held;
+        turn_.notify_all();
+    }
+
+private:
+    const unsigned count_;
+    unsigned free_;
+    std::uint64_t tickets_ = 0;
+    std::uint64_t serving_ = 0;
+    std::mutex mutex_;
+    std::condition_variable turn_;
+};
+
+// The wall clock of one deal, standing still while the deal waits for processors, so that its
+// time limit counts the seconds it ran.
+class RunningClock : public Clock {
+public:
+    double Seconds() const override {
+        return SteadyClock().Seconds() - waited_.load(std::memory_order_relaxed);
+    }
+    void Waited(double seconds) { waited_.store(waited_.load() + seconds, std::memory_order_relaxed); }
+
+private:
+    std::atomic<double> waited_{0};
+};
+
+// One deal's share of the pool; its stages ask it for processors between them, when none of
+// its searches runs.
+class DealProcessors : public Processors {
+public:
+    DealProcessors(ProcessorPool& pool, RunningClock& clock, bool alone)
+        : pool_(pool), clock_(clock), alone_(alone) {}
+    ~DealProcessors() override { pool_.GiveBack(held_); }
+    DealProcessors(const DealProcessors&) = delete;
+    DealProcessors& operator=(const DealProcessors&) = delete;
+    unsigned Take(unsigned count) override {
+        if (held_ > 0 && count <= held_) {
+            pool_.GiveBack(held_ - count);
+            held_ = std::max(1u, count);
+            return held_;
+        }
+        const double start = SteadyClock().Seconds();
+        held_ = pool_.Exchange(held_, count);
+        clock_.Waited(SteadyClock().Seconds() - start);
+        return held_;
+    }
+    bool Alone() const override { return alone_; }
+
+private:
+    ProcessorPool& pool_;
+    RunningClock& clock_;
+    const bool alone_;
+    unsigned held_ = 0;
+};
+
+// What each stage of the strategy did over the table's deals, for the closing lines.
+struct StageTally {
+    std::uint32_t reached = 0;
+    std::uint32_t decided = 0;
+    double seconds = 0;
+    std::uint64_t states = 0;
+};
+
+void PrintStages(const std::vector<SeedResult>& results, const std::vector<std::uint32_t>& solved) {
+    std::vector<StageTally> tally(STAGE_COUNT);
+    for (const std::uint32_t i : solved) {
+        for (const StageRun& run : results[i].stages) {
+            StageTally& t = tally[static_cast<std::size_t>(run.stage)];
+            ++t.reached;
+            t.decided += run.decided ? 1 : 0;
+            t.seconds += run.seconds;
+            t.states += run.states;
+        }
+    }
+    for (int stage = 0; stage < STAGE_COUNT; ++stage) {
+        const StageTally& t = tally[static_cast<std::size_t>(stage)];
+        if (t.reached == 0) {
+            continue;
+        }
+        std::fprintf(stderr,
+                     "tollvane-solve: stage %d, %s: %u deal%s, %u decided, %.1f s (%.2f ms a deal), "
+                     "%llu states\n",
+                     stage + 1, StageName(stage).c_str(), t.reached, t.reached == 1 ? "" : "s", t.decided,
+                     t.seconds, 1000 * t.seconds / t.reached, static_cast<unsigned long long>(t.states));
+    }
+}
+
+// One deal of the table on its own clock, with one processor of the pool to begin with.
+SeedResult SolveSeed(Solver& solver, const Position& deal, const TableRun& run, Budget& table,
+                     ProcessorPool& pool) {
+    RunningClock clock;
+    DealProcessors processors(pool, clock, run.jobs == 1);
+    processors.Take(1);
+    Budget budget(table, BudgetLimits{0, run.options.maxSeconds, 0}, &clock);
+    SeedResult out;
+    try {
+        SolveResult r = SolveEscalating(solver, deal, run.options, run.threads, budget, processors, &out.stages);
+        out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes, std::move(out.stages)};
+    } catch (const std::bad_alloc&) {
+        out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0, std::move(out.stages)};
+    }
+    // The first stage's processor seconds and the wide stages' seconds of the clock.
+    for (const StageRun& stage : out.stages) {
+        out.seconds += stage.seconds;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -59,7 +191,7 @@ int RunTable(const TableRun& run) {
     std::atomic<std::uint32_t> doneCount{0};
     // The jobs share the memory limit; each deal has the state and time limits to itself.
     Budget table(BudgetLimits{0, 0, run.options.maxBytes});
-    const BudgetLimits eachDeal{run.options.maxStates, run.options.maxSeconds, 0};
+    ProcessorPool pool(std::max(run.jobs, run.threads));
 
     auto worker = [&] {
         Solver solver;
@@ -69,33 +201,15 @@ int RunTable(const TableRun& run) {
                 return;
             }
             const std::uint32_t i = todo[k];
-            // A deal's processor seconds, or its wall seconds when its searches have threads
-            // of their own, whose time this thread's clock does not see.
-            const auto now = [&run] { return run.threads > 1 ? SteadyClock().Seconds() : ThreadSeconds(); };
-            const double start = now();
-            Budget deal(table, eachDeal);
-            SeedResult& out = results[i];
-            try {
-                SolveResult r = SolvePortfolio(solver, deals[i], run.options, run.threads, deal);
-                out = SeedResult{r.verdict, r.limit, std::move(r.line), r.states, 0, r.bytes};
-            } catch (const std::bad_alloc&) {
-                out = SeedResult{Verdict::UNDECIDED, Stop::BYTES, {}, 0, 0, 0};
-            }
-            out.seconds = now() - start;
+            results[i] = SolveSeed(solver, deals[i], run, table, pool);
             finished[i].store(true, std::memory_order_release);
             doneCount.fetch_add(1);
         }
     };
     const unsigned jobs = std::max(1u, std::min<unsigned>(run.jobs, toSolve));
-    std::vector<std::thread> threads;
     const double started = SteadyClock().Seconds();
-    try {
-        for (unsigned j = 0; j < jobs; ++j) {
-            threads.emplace_back(worker);
-        }
-    } catch (const std::system_error&) {
-        // No room for another thread: the ones started do the work, or this one alone.
-    }
+    // The threads started do the work, or this one alone when the machine gave none.
+    std::vector<std::thread> threads = StartThreads(jobs, [&worker](unsigned) { worker(); });
     if (threads.empty()) {
         worker();
     }
@@ -156,17 +270,16 @@ int RunTable(const TableRun& run) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    for (std::thread& t : threads) {
-        t.join();
-    }
+    const std::size_t used = std::max<std::size_t>(1, threads.size());
+    JoinThreads(threads);
     if (showProgress) {
         std::fprintf(stderr, "\r%*s\r", 60, "");
     }
     if (unwritten) {
         return TABLE_UNWRITTEN;
     }
+    PrintStages(results, todo);
     std::fputs(tally.Summary(run.rule, run.options.movable, run.first, run.last).c_str(), stdout);
-    const std::size_t used = std::max<std::size_t>(1, threads.size());
     std::fprintf(stderr, "tollvane-solve: seeds %u..%u in %.1f s on %zu thread%s\n", run.first,
                  run.last, SteadyClock().Seconds() - started, used, used == 1 ? "" : "s");
     return faulty ? 4 : tally.Undecided() == 0 ? 0 : 2;

@@ -2,10 +2,10 @@
 #include "rules/position.h"
 #include "rules/variation.h"
 #include "solver/check/line_shortening.h"
-#include "solver/limits/memory_size.h"
-#include "solver/strategy/portfolio.h"
 #include "solver/check/replay.h"
+#include "solver/limits/memory_size.h"
 #include "solver/search/search.h"
+#include "solver/strategy/escalation.h"
 #include "solver/command/sources.h"
 #include "solver/batch/batch_merge.h"
 #include "solver/batch/batch_run.h"
@@ -30,14 +30,18 @@ constexpr int EXIT_UNDECIDED = 2;
 constexpr int EXIT_BAD_INPUT = 3;
 constexpr int EXIT_INTERNAL = 4;
 
+// A deal of the table stops after this many seconds unless --max-seconds says otherwise: the
+// deals the cheap stages leave take the sweeps' minutes, and the table has thousands of them.
+constexpr double TABLE_SECONDS = 600;
+
 const char HELP[] =
     "Usage: tollvane-solve [OPTIONS] --seed N --rule R\n"
     "       tollvane-solve [OPTIONS] FILE\n"
-    "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [--jobs J]\n"
-    "                      [--threads T]\n"
-    "       tollvane-solve --table --again TABLE [--first A] [--last B] [...]\n"
+    "       tollvane-solve --table --rule R [--movable] [--first A] [--last B] [OPTIONS]\n"
+    "       tollvane-solve --table --again TABLE [--first A] [--last B] [OPTIONS]\n"
     "       tollvane-solve --merge SHARD...\n"
-    "Says whether a game of Tollvane can be won, exactly.\n"
+    "Says whether a game of Tollvane can be won, exactly. Cheap searches come first, larger\n"
+    "ones only for what they leave undecided, up to the limits.\n"
     "\n"
     "  --seed N         the deal the game makes from shuffle seed N (0..65535)\n"
     "  --rule R         0 Harbour, 1 Tollvane, 2 Lane & Row\n"
@@ -45,37 +49,15 @@ const char HELP[] =
     "  FILE             a saved game: solved from its last position, under its variation\n"
     "  --moves          after the verdict, one move a line: FROM TO CARD, with piles 0..3\n"
     "                   the left columns, 4..7 the right ones, 8..11 the foundations\n"
-    "  --max-states N   give up (undecided) after N states\n"
-    "  --max-seconds S  give up (undecided) after S seconds\n"
+    "  --max-states N   give up (undecided) once the searches stored N states in all\n"
+    "  --max-seconds S  give up (undecided) after S seconds (with --table, 600 a deal)\n"
     "  --max-memory M   give up (undecided) before the search holds more than M bytes\n"
     "                   (suffix K, M or G; half the memory available by default)\n"
-    "  --threads T      searches of one deal side by side (all processors; with\n"
-    "                   --table, for each deal: 1)\n"
-    "  --no-relaxation  no looser games, whose losses are losses (the first passes\n"
-    "                   of the winnability table ran without them)\n"
-    "  --no-first-looks the exhaustive search in its main order alone, with all the\n"
-    "                   states: no first looks without take-back nor in another order\n"
-    "                   (for later passes over deals that look lost)\n"
-    "  --sweep-alone    the sweep alone: every state walked by all the threads over\n"
-    "                   one table, in no order, with all the states; under a state\n"
-    "                   limit it decides only when the whole space fits (for later\n"
-    "                   passes, on --threads with --jobs 1)\n"
-    "  --by-layers      with --sweep-alone, the sweep one layer of the space at a\n"
-    "                   time, holding only the last levels of each: for spaces\n"
-    "                   larger than memory (it keeps 5 bytes a state on disk)\n"
-    "  --relaxed-states N\n"
-    "                   the looser games stop after N states, within the limits (by\n"
-    "                   default a quarter of --max-states, else 1 M on one thread)\n"
-    "  --mended-climb   the looser games follow the win of the one before wherever\n"
-    "                   they meet it, and mend it where it fails by the shortest ways\n"
-    "                   round; another order, not another verdict\n"
-    "  --beam-width W   the quick win finder runs one beam W positions wide instead\n"
-    "                   of its three from 200 to 20 000 wide\n"
-    "  --beam-positions N\n"
-    "                   the quick win finder stops after N positions (200 000)\n"
+    "  --threads T      processors for the widest searches of a deal (all of them, or\n"
+    "                   for a table those of --jobs)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
     "                   the limits hold for each deal, the memory for all jobs together\n"
-    "  --jobs J         deals at a time for --table (the processors over --threads)\n"
+    "  --jobs J         with --table, deals at a time (all processors)\n"
     "  --stats          with --table, each line also gives states, seconds and table bytes\n"
     "  --again TABLE    with --table, the output of an earlier --table run: the seeds it\n"
     "                   decided keep its lines, those it left undecided are solved again\n"
@@ -95,11 +77,6 @@ struct Arguments {
     bool stats = false;
     bool movable = false;
     bool merge = false;
-    bool noRelaxation = false;
-    bool noFirstLooks = false;
-    bool sweepAlone = false;
-    bool byLayers = false;
-    bool mendedClimb = false;
     std::string again;
     long long seed = -1;
     long long rule = -1;
@@ -108,9 +85,6 @@ struct Arguments {
     long long jobs = -1;
     long long threads = -1;
     long long maxStates = 0;
-    long long relaxedStates = 0;
-    long long beamWidth = 0;
-    long long beamPositions = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;  // 0: the default share of the memory available
     std::vector<std::string> files;
@@ -146,6 +120,8 @@ bool ParseSeconds(const char* text, double& value) {
     return errno == 0 && *end == '\0' && value > 0 && value < 1e9;
 }
 
+std::string CheckTogether(const Arguments& a, int argc);
+
 // Empty when the arguments make sense, else why not.
 std::string Parse(int argc, char** argv, Arguments& a) {
     struct Number {
@@ -157,8 +133,7 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         {"--seed", &a.seed, 0, 65535},       {"--rule", &a.rule, 0, 2},
         {"--first", &a.first, 0, 65535},     {"--last", &a.last, 0, 65535},
         {"--jobs", &a.jobs, 1, 1024},        {"--max-states", &a.maxStates, 1, 1LL << 40},
-        {"--threads", &a.threads, 1, 1024},  {"--relaxed-states", &a.relaxedStates, 1, 1LL << 40},
-        {"--beam-width", &a.beamWidth, 1, 1LL << 24}, {"--beam-positions", &a.beamPositions, 1, 1LL << 40},
+        {"--threads", &a.threads, 1, 1024},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -205,34 +180,17 @@ std::string Parse(int argc, char** argv, Arguments& a) {
             a.stats = true;
         } else if (arg == "--movable") {
             a.movable = true;
-        } else if (arg == "--mended-climb") {
-            a.mendedClimb = true;
-        } else if (arg == "--no-relaxation") {
-            a.noRelaxation = true;
-        } else if (arg == "--no-first-looks") {
-            a.noFirstLooks = true;
-        } else if (arg == "--sweep-alone") {
-            a.sweepAlone = true;
-        } else if (arg == "--by-layers") {
-            a.byLayers = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return "unknown option " + arg + " (see --help)";
         } else {
             a.files.push_back(arg);
         }
     }
-    if (a.help) {
-        return "";
-    }
-    if (a.noRelaxation && a.relaxedStates > 0) {
-        return "--relaxed-states is for the looser games, which --no-relaxation leaves out";
-    }
-    if (a.noRelaxation && a.mendedClimb) {
-        return "--mended-climb is for the looser games, which --no-relaxation leaves out";
-    }
-    if (a.byLayers && !a.sweepAlone) {
-        return "--by-layers is a way of the sweep: it goes with --sweep-alone";
-    }
+    return a.help ? "" : CheckTogether(a, argc);
+}
+
+// Empty when the options read go together, else why not.
+std::string CheckTogether(const Arguments& a, int argc) {
     if (a.merge) {
         if (argc - 1 != static_cast<int>(a.files.size()) + 1 || a.files.empty()) {
             return "--merge takes the shards' files and nothing else";
@@ -277,29 +235,24 @@ std::string Parse(int argc, char** argv, Arguments& a) {
 
 unsigned Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-// The searches of one deal: as asked, else every processor for one deal and one for each
-// deal of a table, whose jobs take the processors.
+// Deals at a time for a table: as asked, else one a processor.
+unsigned JobsOf(const Arguments& a) { return a.jobs > 0 ? static_cast<unsigned>(a.jobs) : Processors(); }
+
+// The processors of a deal's widest searches: as asked, else all of them for one deal and
+// those of the table's jobs for a table.
 unsigned ThreadsOf(const Arguments& a) {
     if (a.threads > 0) {
         return static_cast<unsigned>(a.threads);
     }
-    return a.table ? 1 : Processors();
+    return a.table ? JobsOf(a) : Processors();
 }
 
 SolveOptions OptionsOf(const Arguments& a) {
     SolveOptions options;
     options.movable = a.movable;
     options.maxStates = static_cast<std::uint64_t>(a.maxStates);
-    options.maxSeconds = a.maxSeconds;
+    options.maxSeconds = a.maxSeconds > 0 ? a.maxSeconds : a.table ? TABLE_SECONDS : 0;
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
-    options.relaxation = !a.noRelaxation;
-    options.firstLooks = !a.noFirstLooks;
-    options.sweepAlone = a.sweepAlone;
-    options.byLayers = a.byLayers;
-    options.relaxedStates = static_cast<std::uint64_t>(a.relaxedStates);
-    options.mendedClimb = a.mendedClimb;
-    options.beamWidth = static_cast<int>(a.beamWidth);
-    options.beamPositions = static_cast<std::uint64_t>(a.beamPositions);
     return options;
 }
 
@@ -307,7 +260,7 @@ int SolveOne(const Position& start, bool movable, const Arguments& a) {
     SolveOptions options = OptionsOf(a);
     options.movable = movable;
     Solver solver;
-    const SolveResult result = SolvePortfolio(solver, start, options, ThreadsOf(a));
+    const SolveResult result = SolveEscalating(solver, start, options, ThreadsOf(a));
     if (result.verdict == Verdict::NOT_WINNABLE) {
         std::printf("not winnable\n");
         return EXIT_NOT_WINNABLE;
@@ -360,7 +313,7 @@ int Run(const Arguments& a) {
         run.first = static_cast<std::uint32_t>(a.first < 0 ? 0 : a.first);
         run.last = static_cast<std::uint32_t>(a.last < 0 ? 65535 : a.last);
         run.threads = ThreadsOf(a);
-        run.jobs = a.jobs > 0 ? static_cast<unsigned>(a.jobs) : std::max(1u, Processors() / run.threads);
+        run.jobs = JobsOf(a);
         run.stats = a.stats;
         run.options = OptionsOf(a);
         TableFile before;

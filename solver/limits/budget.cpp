@@ -32,12 +32,13 @@ Budget::Budget(Budget& parent, std::uint64_t states)
       cap_(states),
       deadline_(parent.deadline_) {}
 
-Budget::Budget(Budget& parent, const BudgetLimits& own)
+Budget::Budget(Budget& parent, const BudgetLimits& own, const Clock* clock)
     : parent_(&parent),
       pool_(parent.pool_),
-      clock_(parent.clock_),
+      clock_(clock != nullptr ? *clock : parent.clock_),
       cap_(own.states != 0 ? own.states : NO_LIMIT),
-      deadline_(Sooner(parent.deadline_, DeadlineFrom(parent.clock_, own.seconds))) {}
+      deadline_(clock != nullptr ? DeadlineFrom(*clock, own.seconds)
+                                 : Sooner(parent.deadline_, DeadlineFrom(parent.clock_, own.seconds))) {}
 
 bool Budget::Spend(std::uint64_t states) {
     for (Budget* b = this; b != nullptr; b = b->spendsParent_ ? b->parent_ : nullptr) {

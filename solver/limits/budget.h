@@ -37,8 +37,11 @@ public:
     // spent from the parent as well; its seconds and bytes are the parent's.
     Budget(Budget& parent, std::uint64_t states);
     // A budget of its own under parent: own.states states counted apart from the parent's,
-    // own.seconds from now (0: none) within the parent's, and the parent's bytes.
-    Budget(Budget& parent, const BudgetLimits& own);
+    // own.seconds from now (0: none) within the parent's, and the parent's bytes. With a
+    // clock of its own (which must outlive it, and a parent with no time limit), its seconds
+    // and those of every budget under it are read there: a deal of the table whose clock
+    // stands still while it waits for processors.
+    Budget(Budget& parent, const BudgetLimits& own, const Clock* clock = nullptr);
     Budget(const Budget&) = delete;
     Budget& operator=(const Budget&) = delete;
 

@@ -274,9 +274,10 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options) {
     return Solve(from, options, budget);
 }
 
-SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Budget& budget) {
-    if (!options.movable || !options.firstLooks) {
-        return Search(from, options, budget);
+SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Budget& budget,
+                          bool firstLooks) {
+    if (!options.movable || !firstLooks) {
+        return Search(from, options, budget, firstLooks);
     }
     // Taking back only adds moves, so a win without it is a win with it; and the space
     // without take-back is far smaller. So a first look without it, with at most half the
@@ -286,19 +287,20 @@ SolveResult Solver::Solve(const Position& from, const SolveOptions& options, Bud
     SolveResult first;
     {
         Budget half(budget, budget.PartOfStatesLeft(2, FIRST_LOOK_STATES));
-        first = Search(from, without, half);
+        first = Search(from, without, half, true);
     }
     if (first.verdict == Verdict::WINNABLE) {
         return first;
     }
-    SolveResult result = Search(from, options, budget);
+    SolveResult result = Search(from, options, budget, true);
     result.states += first.states;
     result.bytes = std::max(result.bytes, first.bytes);
     return result;
 }
 
-SolveResult Solver::Search(const Position& from, const SolveOptions& options, Budget& budget) {
-    if (!options.firstLooks) {
+SolveResult Solver::Search(const Position& from, const SolveOptions& options, Budget& budget,
+                           bool firstLooks) {
+    if (!firstLooks) {
         return SearchInOrder(from, options, budget, 0);
     }
     // A first look in the other order with a quarter of the states left: its win is a win,

@@ -28,36 +28,6 @@ struct Reductions {
 struct SolveOptions {
     bool movable = false;  // foundation tops may be taken back to a column
     Reductions reductions;
-    // Losses proved first in looser games, where cards from some rank up have no suit
-    // (relaxation.h); off, a solve is the one the table's first passes made.
-    bool relaxation = true;
-    // States the looser games may spend, within the limits (0: their own default, which
-    // staged_solve.h and portfolio.cpp give).
-    std::uint64_t relaxedStates = 0;
-    // The looser games' walks follow their guides wherever they meet them, and the closest
-    // games try the shortest ways round first where a guide fails (relaxation.h, ClimbOrder).
-    // Only the order changes; off, a solve is the one the table's first nine passes made.
-    bool mendedClimb = false;
-    // The quick win finder: one beam this wide instead of its narrow-to-wide runs (0: those),
-    // and the positions it may expand (0: its own default). Wide beams win many deals the
-    // searches leave undecided, at the cost of their positions.
-    int beamWidth = 0;
-    std::uint64_t beamPositions = 0;
-    // Before the main search, first looks: without take-back (half the states), then in
-    // another order (a quarter), each from the start. They win many deals cheaply, but a
-    // loss is proved only by the main search walking the whole space, which then has the
-    // rest. Off, the main search has the whole budget: for passes over deals already lost
-    // without take-back, or that earlier first looks left.
-    bool firstLooks = true;
-    // The sweep alone (sweep.h) on all of a solve's threads with its whole budget, instead of
-    // the stages or the portfolio: it proves losses on many cores at once, and under a state
-    // limit decides only when the whole space fits. For later passes over deals that look
-    // lost; off, a solve is the one every earlier pass made.
-    bool sweepAlone = false;
-    // With sweepAlone, the sweep by layers (breadth_first_layers.h): it holds a layer's last three
-    // levels and what waits for the layers ahead instead of every state, and keeps how each
-    // state was reached on disk. For passes over deals whose spaces outgrow memory.
-    bool byLayers = false;
     // The limits of a whole solve (0: none); the stages share them through a Budget.
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;
@@ -129,13 +99,18 @@ class Solver {
 public:
     // A position that lacks a card in play can never be won. The first form spends the
     // options' limits; the second spends the budget (the options' limits are not read).
+    // Before the main search, first looks: without take-back (half the states), then in
+    // another order (a quarter), each from the start. They win many deals cheaply, but a
+    // loss is proved only by the main search walking the whole space, which then has the
+    // rest; without them (firstLooks false) the main search has the whole budget.
     SolveResult Solve(const Position& from, const SolveOptions& options);
-    SolveResult Solve(const Position& from, const SolveOptions& options, Budget& budget);
+    SolveResult Solve(const Position& from, const SolveOptions& options, Budget& budget,
+                      bool firstLooks = true);
 
 private:
     // The search under the options' rules, within the budget: a first look in one order,
-    // then the main order.
-    SolveResult Search(const Position& from, const SolveOptions& options, Budget& budget);
+    // then the main order (the main order alone without first looks).
+    SolveResult Search(const Position& from, const SolveOptions& options, Budget& budget, bool firstLooks);
     // One search, expanding in the order given (search.cpp, Priority).
     SolveResult SearchInOrder(const Position& from, const SolveOptions& options, Budget& budget,
                               int order);

@@ -16,7 +16,7 @@ void StepLog::Write(std::uint32_t parent, std::uint8_t child) {
     if (buffered_ == BUFFER_STEPS) {
         Flush();
     }
-    std::uint8_t* at = buffer_ + buffered_ * STEP_BYTES;
+    std::uint8_t* at = buffer_.get() + buffered_ * STEP_BYTES;
     // Little-endian on every machine: the log is read back by this same process alone.
     std::memcpy(at, &parent, 4);
     at[4] = child;
@@ -31,7 +31,7 @@ bool StepLog::Flush() {
     }
     const std::size_t bytes = buffered_ * STEP_BYTES;
     const auto at = static_cast<off_t>((steps_ - buffered_) * STEP_BYTES);
-    if (good_ && bytes > 0 && Disk().write(fileno(file_), buffer_, bytes, at) != static_cast<ssize_t>(bytes)) {
+    if (good_ && bytes > 0 && Disk().write(fileno(file_), buffer_.get(), bytes, at) != static_cast<ssize_t>(bytes)) {
         good_ = false;
     }
     buffered_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 class StepLog {
 public:
@@ -37,6 +38,7 @@ private:
     std::FILE* file_ = nullptr;
     bool good_ = true;
     std::uint64_t steps_ = 0;
-    std::uint8_t buffer_[BUFFER_STEPS * STEP_BYTES];
+    // On the heap: a third of a megabyte would crowd the stack of the thread that walks.
+    std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique<std::uint8_t[]>(BUFFER_STEPS * STEP_BYTES);
     std::size_t buffered_ = 0;
 };

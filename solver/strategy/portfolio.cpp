@@ -2,17 +2,16 @@
 // that the first proof halts.
 #include "solver/strategy/portfolio.h"
 
-#include "solver/search/depth_first.h"
-#include "solver/search/breadth_first_layers.h"
-#include "solver/strategy/staged_solve.h"
-#include "solver/search/sweep.h"
+#include "solver/limits/threads.h"
 #include "solver/search/beam_search.h"
+#include "solver/search/depth_first.h"
+#include "solver/search/sweep.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <algorithm>
 #include <functional>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -65,25 +64,28 @@ SolveResult AsResult(FinderResult found) {
 // stages' runs, narrow to wide, each with an equal part of them rather than one pool that the
 // narrow beam, wandering, could spend alone; and never fewer in all than the stages' finder
 // has. Harbour 31457 is won by the 2000-wide beam after 106 321 positions, where the 200-wide
-// one wanders past two million. The options' beam replaces the runs, as in the stages.
-FinderOptions PortfolioBeam(std::uint64_t part, const SolveOptions& options) {
-    FinderOptions beam = FinderOf(options);
+// one wanders past two million. The plan's beam replaces the runs, as in the stages.
+FinderOptions PortfolioBeam(std::uint64_t part, const SearchPlan& plan) {
+    FinderOptions beam = FinderOf(plan);
     beam.shareRuns = true;
     // With no limit at all, each run stops at this many positions.
     beam.runStates = 2000000;
-    beam.maxExpanded = part != Budget::NO_LIMIT ? std::max(beam.maxExpanded, part) : options.beamPositions;
+    beam.maxExpanded = part != Budget::NO_LIMIT ? std::max(beam.maxExpanded, part) : plan.beamPositions;
     return beam;
 }
 
-// The looser games' cap beside the other searches when no state limit is given: some 1 GB.
+// The relaxed games' cap beside the other searches when no state limit is given: some 1 GB.
 constexpr std::uint64_t PORTFOLIO_RELAXED_STATES = 16 * RELAXED_STATES;
 
 }  // namespace
 
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
-                                               const SolveOptions& options, unsigned threads) {
+                                               const SolveOptions& options, unsigned threads,
+                                               const SearchPlan& plan) {
     std::vector<PortfolioSearch> searches;
-    searches.emplace_back([&](Budget& own) { return solver.Solve(from, options, own); });
+    // The plan is copied into the searches that read it: a caller's may be a temporary.
+    const bool firstLooks = plan.firstLooks;
+    searches.emplace_back([&, firstLooks](Budget& own) { return solver.Solve(from, options, own, firstLooks); });
     const auto depthFirst = [&](int order) {
         return [&, order](Budget& own) {
             DepthFirstOptions d;
@@ -97,16 +99,16 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
         };
     };
     searches.emplace_back(depthFirst(0));
-    if (options.relaxation) {
-        // The looser games, which prove most losses in a fraction of the space; with no
+    if (plan.relaxation) {
+        // The relaxed games, which prove most losses in a fraction of the space; with no
         // state limit, within a cap of their own, past which they come too close to the real
         // game to be the shortcut.
-        searches.emplace_back([&](Budget& own) {
-            const std::uint64_t cap = options.relaxedStates != 0 ? options.relaxedStates
-                                      : own.Limited()              ? Budget::NO_LIMIT
-                                                                   : PORTFOLIO_RELAXED_STATES;
-            Budget looser(own, cap);
-            SolveResult r = SolveRelaxed(from, options, looser);
+        searches.emplace_back([&, plan](Budget& own) {
+            const std::uint64_t cap = plan.relaxedStates != 0 ? plan.relaxedStates
+                                      : own.Limited()          ? Budget::NO_LIMIT
+                                                               : PORTFOLIO_RELAXED_STATES;
+            Budget relaxedBudget(own, cap);
+            SolveResult r = SolveRelaxed(from, options, relaxedBudget, plan.mendedClimb);
             // Its own cap is no limit of the deal's: like the beam, it has simply ended.
             r.limit = r.verdict == Verdict::UNDECIDED ? own.Reason() : Stop::NONE;
             return r;
@@ -114,8 +116,8 @@ std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& f
     }
     // The beam plays the whole deck: a smaller game of the tests' kind is left to the others.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        searches.emplace_back([&](Budget& own) {
-            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), options), own));
+        searches.emplace_back([&, plan](Budget& own) {
+            return AsResult(FindWin(from, PortfolioBeam(own.StatesLeft(), plan), own));
         });
     }
     for (int order = 1; order < DEPTH_FIRST_ORDERS; ++order) {
@@ -149,22 +151,18 @@ std::uint64_t PortfolioShare(std::size_t index, std::size_t count, std::uint64_t
 }
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads) {
+                           unsigned threads, const SearchPlan& plan) {
     Budget budget(LimitsOf(options));
-    return SolvePortfolio(solver, from, options, threads, budget);
+    return SolvePortfolio(solver, from, options, threads, budget, plan);
 }
 
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads, Budget& budget) {
-    if (options.sweepAlone) {
-        return options.byLayers ? SweepByLayers(from, options, threads, budget)
-                                : SweepInParallel(from, options, threads, budget);
-    }
+                           unsigned threads, Budget& budget, const SearchPlan& plan) {
     if (threads <= 1) {
-        return SolveInStages(solver, from, options, budget);
+        return SolveInStages(solver, from, options, budget, plan);
     }
     SolveResult first;
-    if (ShortLookEnds(solver, from, options, budget, first)) {
+    if (ShortLookEnds(solver, from, options, budget, first, plan.firstLooks)) {
         return first;
     }
 
@@ -172,11 +170,13 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
     // halts this one alone.
     Budget shared(budget, Budget::NO_LIMIT);
     Outcome outcome(shared);
-    const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, from, options, threads);
+    const std::vector<PortfolioSearch> searches = PortfolioSearches(solver, from, options, threads, plan);
     const std::uint64_t left = shared.StatesLeft();
     std::vector<std::uint64_t> shares;
     for (std::size_t i = 0; i < searches.size(); ++i) {
-        shares.push_back(PortfolioShare(i, searches.size(), left, PortfolioSweeps(threads)));
+        const bool even = plan.evenParts && left != Budget::NO_LIMIT;
+        shares.push_back(even ? left / searches.size()
+                              : PortfolioShare(i, searches.size(), left, PortfolioSweeps(threads)));
     }
 
     const auto run = [&](std::size_t i) {
@@ -187,17 +187,11 @@ SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOpti
             own.Halt(Stop::BYTES);
         }
     };
-    std::vector<std::thread> running;
-    for (std::size_t i = 0; i < searches.size(); ++i) {
-        try {
-            running.emplace_back(run, i);
-        } catch (const std::system_error&) {
-            // No thread to be had: this search runs here, before the rest start.
-            run(i);
-        }
+    std::vector<std::thread> running = StartThreads(static_cast<unsigned>(searches.size()), run);
+    // The searches the machine gave no thread run here, one after the other.
+    for (std::size_t i = running.size(); i < searches.size(); ++i) {
+        run(i);
     }
-    for (std::thread& t : running) {
-        t.join();
-    }
+    JoinThreads(running);
     return outcome.Take(first);
 }

@@ -5,17 +5,17 @@
 #include "rules/position.h"
 #include "solver/limits/budget.h"
 #include "solver/search/search.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-// With options.sweepAlone, the sweep alone on the threads, with the whole budget (by layers
-// with options.byLayers). Else with one thread, the stages one after the other
+// With one thread, the stages one after the other
 // (staged_solve.h). With more, the stages' short look first, on the caller's thread (it decides
 // most deals in a few milliseconds); then, side by side: the best-first search (which alone,
-// with the exact depth-first search, the looser games and the sweep, proves a loss), a
-// depth-first search, the looser games of relaxation.h (unless the options leave them out), the
+// with the exact depth-first search, the relaxed games and the sweep, proves a loss), a
+// depth-first search, the relaxed games of relaxation.h (unless the plan leaves them out), the
 // win finder's beam, and depth-first searches in other orders, as many as there are threads,
 // and from SWEEP_FROM threads on the sweep on the threads left. Each spends from one budget
 // under the caller's: the states of all of them count against the one state limit, and their
@@ -30,10 +30,10 @@
 // does not hang on which thread ran fastest: it is decided when one of the searches alone,
 // within its part, would decide it (with the memory limit not reached).
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads, Budget& budget);
+                           unsigned threads, Budget& budget, const SearchPlan& plan = SearchPlan{});
 // The same within the options' own limits.
 SolveResult SolvePortfolio(Solver& solver, const Position& from, const SolveOptions& options,
-                           unsigned threads);
+                           unsigned threads, const SearchPlan& plan = SearchPlan{});
 
 // One search of the portfolio, run on the budget it is given.
 using PortfolioSearch = std::function<SolveResult(Budget& own)>;
@@ -45,10 +45,11 @@ constexpr unsigned SWEEP_FROM = 8;
 bool PortfolioSweeps(unsigned threads);
 
 // The searches the portfolio runs side by side on `threads` threads (at least two), best
-// first search first, the sweep last when there is one; they refer to the arguments, which
-// must outlive them.
+// first search first, the sweep last when there is one; they refer to the arguments but the
+// plan (which they copy), and those must outlive them.
 std::vector<PortfolioSearch> PortfolioSearches(Solver& solver, const Position& from,
-                                               const SolveOptions& options, unsigned threads);
+                                               const SolveOptions& options, unsigned threads,
+                                               const SearchPlan& plan = SearchPlan{});
 
 // The states of its own that search `index` of `count` has when `left` are left after the
 // short look: the best-first search, which alone proves most losses, three quarters of them,

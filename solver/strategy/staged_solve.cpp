@@ -1,4 +1,4 @@
-// The stages of the solver: short exhaustive look, quick win finder, looser games, whole
+// The stages of the solver: short exhaustive look, quick win finder, relaxed games, whole
 // exhaustive search.
 #include "solver/strategy/staged_solve.h"
 
@@ -8,33 +8,34 @@
 #include <algorithm>
 
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
-                          const FinderOptions& finder) {
+                          const SearchPlan& plan) {
     Budget budget(LimitsOf(options));
-    return SolveInStages(solver, from, options, budget, finder);
+    return SolveInStages(solver, from, options, budget, plan);
 }
 
-FinderOptions FinderOf(const SolveOptions& options, FinderOptions base) {
-    if (options.beamWidth > 0) {
+FinderOptions FinderOf(const SearchPlan& plan) {
+    FinderOptions base = plan.finder;
+    if (plan.beamWidth > 0) {
         const Weights weights = base.runs.empty() ? FinderOptions{}.runs.back().weights : base.runs.back().weights;
-        base.runs = {FinderRun{weights, options.beamWidth}};
+        base.runs = {FinderRun{weights, plan.beamWidth}};
     }
-    if (options.beamPositions > 0) {
-        base.maxExpanded = options.beamPositions;
+    if (plan.beamPositions > 0) {
+        base.maxExpanded = plan.beamPositions;
     }
     return base;
 }
 
 bool ShortLookEnds(Solver& solver, const Position& from, const SolveOptions& options,
-                   Budget& budget, SolveResult& first) {
+                   Budget& budget, SolveResult& first, bool firstLooks) {
     {
         Budget shortLook(budget, SHORT_LOOK_STATES);
-        first = solver.Solve(from, options, shortLook);
+        first = solver.Solve(from, options, shortLook, firstLooks);
     }
     // Decided, or stopped by a limit of the whole solve rather than by the short look's own.
     return first.verdict != Verdict::UNDECIDED || budget.Reason() != Stop::NONE || !budget.Check();
 }
 
-SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget) {
+SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budget& budget, bool mended) {
     SolveResult result;
     Board board;
     if (!BoardFromPosition(from, options.ranks, options.columns, true, true, board)) {
@@ -46,7 +47,7 @@ SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budg
     if (options.reductions.autoPlay) {
         PlaySafeCards(board, &line);
     }
-    RelaxedResult r = ProveLossRelaxed(board, options.movable, budget, ClimbOrder{true, options.mendedClimb});
+    RelaxedResult r = ProveLossRelaxed(board, options.movable, budget, ClimbOrder{true, mended});
     result.states = r.states;
     result.bytes = r.bytes;
     if (r.lost) {
@@ -62,15 +63,15 @@ SolveResult SolveRelaxed(const Position& from, const SolveOptions& options, Budg
 }
 
 SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptions& options,
-                          Budget& budget, const FinderOptions& finder) {
+                          Budget& budget, const SearchPlan& plan) {
     SolveResult first;
-    if (ShortLookEnds(solver, from, options, budget, first)) {
+    if (ShortLookEnds(solver, from, options, budget, first, plan.firstLooks)) {
         return first;
     }
     // The finder plays the whole deck and never takes a card back: a smaller game of the
     // tests' kind is left to the search.
     if (options.ranks == RANK_COUNT && options.columns == COLUMN_COUNT) {
-        FinderResult found = FindWin(from, FinderOf(options, finder), budget);
+        FinderResult found = FindWin(from, FinderOf(plan), budget);
         first.bytes = std::max(first.bytes, found.bytes);
         if (found.won) {
             first.verdict = Verdict::WINNABLE;
@@ -79,10 +80,10 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
             return first;
         }
     }
-    if (options.relaxation) {
-        Budget looser(budget, options.relaxedStates != 0 ? options.relaxedStates
-                                                         : budget.PartOfStatesLeft(4, RELAXED_STATES));
-        const SolveResult relaxed = SolveRelaxed(from, options, looser);
+    if (plan.relaxation) {
+        Budget relaxedBudget(budget, plan.relaxedStates != 0 ? plan.relaxedStates
+                                                     : budget.PartOfStatesLeft(4, RELAXED_STATES));
+        const SolveResult relaxed = SolveRelaxed(from, options, relaxedBudget, plan.mendedClimb);
         first.states += relaxed.states;
         first.bytes = std::max(first.bytes, relaxed.bytes);
         if (relaxed.verdict != Verdict::UNDECIDED || !budget.Check()) {
@@ -92,7 +93,7 @@ SolveResult SolveInStages(Solver& solver, const Position& from, const SolveOptio
             return first;
         }
     }
-    SolveResult result = solver.Solve(from, options, budget);
+    SolveResult result = solver.Solve(from, options, budget, plan.firstLooks);
     result.states += first.states;
     result.bytes = std::max(result.bytes, first.bytes);
     return result;

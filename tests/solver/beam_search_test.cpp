@@ -104,15 +104,16 @@ TEST(SolveInStages, TheOptionsBeamReplacesTheFindersRuns) {
     const Position start = DealtPosition(74, 1);
     SolveOptions options;
     options.maxStates = 40000;
-    options.relaxation = false;
+    SearchPlan plan;
+    plan.relaxation = false;
     for (unsigned threads : {1u, 4u}) {
         Solver solver;
-        options.beamWidth = 0;
-        options.beamPositions = 0;
-        EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::UNDECIDED) << threads;
-        options.beamWidth = 20000;
-        options.beamPositions = 3000000;
-        const SolveResult won = SolvePortfolio(solver, start, options, threads);
+        plan.beamWidth = 0;
+        plan.beamPositions = 0;
+        EXPECT_EQ(SolvePortfolio(solver, start, options, threads, plan).verdict, Verdict::UNDECIDED) << threads;
+        plan.beamWidth = 20000;
+        plan.beamPositions = 3000000;
+        const SolveResult won = SolvePortfolio(solver, start, options, threads, plan);
         EXPECT_TRUE(LineWins(start, won, false)) << threads;
         // The beam's memory is the deal's too: a level of it holds 20 000 boards.
         EXPECT_GE(won.bytes, 20000 * sizeof(Board)) << threads;

@@ -160,18 +160,16 @@ TEST(LayeredSweep, HoldsToTheMemoryLimitWithinALooksWorth) {
     EXPECT_GT(stopped, 0);
 }
 
-TEST(LayeredSweep, IsTheSweepAloneByLayers) {
-    // Through the portfolio, as the command runs it.
-    SolveOptions options;
-    options.sweepAlone = true;
-    options.byLayers = true;
-    options.maxStates = 100000;
-    Solver solver;
-    const SolveResult r = SolvePortfolio(solver, DealtPosition(62, 2), options, 3);
+TEST(LayeredSweep, StopsAtAStateLimitAndCountsEveryStateOfALoss) {
+    // Lane & Row 62 is lost after 247 474 states walked by layers.
+    const auto sweep = [](std::uint64_t states) {
+        Budget budget(BudgetLimits{states, 0, 0});
+        return SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 3, budget);
+    };
+    const SolveResult r = sweep(100000);
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(r.limit, Stop::STATES);
-    options.maxStates = 300000;
-    EXPECT_EQ(SolvePortfolio(solver, DealtPosition(62, 2), options, 3).states, 247474u);
+    EXPECT_EQ(sweep(300000).states, 247474u);
 }
 
 // The disk of the spill file and the step log, failing: every read, or every write from the

@@ -156,11 +156,12 @@ TEST(Limits, AStateLimitHoldsInEveryStage) {
             options.maxStates = limit;
             for (int way = 0; way < 3; ++way) {
                 const bool staged = way == 1;
-                options.firstLooks = way != 2;
+                const bool firstLooks = way != 2;
+                Budget budget(LimitsOf(options));
                 const SolveResult r = staged ? SolveInStages(solver, HardDeal(), options)
-                                             : solver.Solve(HardDeal(), options);
+                                             : solver.Solve(HardDeal(), options, budget, firstLooks);
                 const std::string what = std::to_string(limit) + (movable ? " take-back" : "") +
-                                         (staged ? " staged" : "") + (options.firstLooks ? "" : " no first looks");
+                                         (staged ? " staged" : "") + (firstLooks ? "" : " no first looks");
                 EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
                 EXPECT_EQ(r.limit, Stop::STATES) << what;
                 EXPECT_GE(r.states, limit) << what;
@@ -180,26 +181,28 @@ TEST(Limits, WithoutFirstLooksTheMainSearchHasTheWholeLimit) {
     options.movable = true;
     options.ranks = 5;
     options.columns = 3;
-    options.firstLooks = false;
+    const auto solve = [&](const Position& start, bool firstLooks) {
+        Budget budget(LimitsOf(options));
+        return solver.Solve(start, options, budget, firstLooks);
+    };
     Position lost;
     std::uint64_t space = 0;
     for (int tries = 0; tries < 2000 && space < 2000; ++tries) {
         lost = RandomSmallPosition(random, options.ranks, options.columns);
-        const SolveResult r = solver.Solve(lost, options);
+        const SolveResult r = solve(lost, false);
         space = r.verdict == Verdict::NOT_WINNABLE ? r.states : 0;
     }
     ASSERT_GE(space, 2000u) << "no small game lost with take-back in so large a space";
     options.maxStates = space + space / 10;
-    const SolveResult whole = solver.Solve(lost, options);
+    const SolveResult whole = solve(lost, false);
     EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE);
     EXPECT_EQ(whole.states, space);
-    options.firstLooks = true;
-    const SolveResult looked = solver.Solve(lost, options);
+    const SolveResult looked = solve(lost, true);
     EXPECT_EQ(looked.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(looked.limit, Stop::STATES);
     // With no limit the first looks change no verdict.
     options.maxStates = 0;
-    EXPECT_EQ(solver.Solve(lost, options).verdict, Verdict::NOT_WINNABLE);
+    EXPECT_EQ(solve(lost, true).verdict, Verdict::NOT_WINNABLE);
 }
 
 TEST(Limits, ATimeLimitHoldsInEveryStage) {

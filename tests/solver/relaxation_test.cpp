@@ -56,7 +56,6 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 plain.ranks = s.ranks;
                 plain.columns = s.columns;
                 plain.reductions = PlainReductions();
-                plain.relaxation = false;
                 const Verdict verdict = solver.Solve(start, plain).verdict;
                 ASSERT_NE(verdict, Verdict::UNDECIDED);
                 (verdict == Verdict::WINNABLE ? won : lost) += 1;
@@ -191,9 +190,9 @@ TEST(Relaxation, GivesUpAtItsBudgetAndAtItsMemoryWithoutStoppingTheSolve) {
     }
 }
 
-TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
+TEST(Relaxation, TakesTheStatesThePlanGivesItInTheStages) {
     // The relaxed games lose Lane & Row 1411 after 40 000 to 60 000 states of their own: by
-    // default a quarter of the limit; with relaxedStates, that many within the limit.
+    // default a quarter of the limit; with the plan's relaxedStates, that many within it.
     struct Case {
         std::uint64_t maxStates, relaxedStates;
         Verdict expected;
@@ -206,9 +205,10 @@ TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
     for (const Case& c : cases) {
         SolveOptions options;
         options.maxStates = c.maxStates;
-        options.relaxedStates = c.relaxedStates;
+        SearchPlan plan;
+        plan.relaxedStates = c.relaxedStates;
         Solver solver;
-        const SolveResult r = SolveInStages(solver, DealtPosition(1411, 2), options);
+        const SolveResult r = SolveInStages(solver, DealtPosition(1411, 2), options, plan);
         EXPECT_EQ(r.verdict, c.expected) << c.maxStates << " " << c.relaxedStates;
         EXPECT_LE(r.states, c.maxStates + 2);
     }

@@ -246,26 +246,27 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     EXPECT_EQ(SolvePortfolio(solver, start, rules, SWEEP_FROM + 2).verdict, Verdict::NOT_WINNABLE);
 }
 
-TEST(Portfolio, TheSweepAloneHasTheWholeBudget) {
-    // Lane & Row 50651 is lost with take-back, whose chains the sweep follows: alone, it walks
-    // the very states of the main search alone, and with a tenth fewer decides nothing.
+TEST(Sweep, WalksTheStatesOfTheMainSearchAlone) {
+    // Lane & Row 50651 is lost with take-back, whose chains the sweep follows: it walks the
+    // very states of the main search without its first looks, and with a tenth fewer decides
+    // nothing.
     Solver solver;
     const Position start = DealtPosition(50651, 2);
     SolveOptions options;
     options.movable = true;
-    options.firstLooks = false;
-    const SolveResult main = solver.Solve(start, options);
+    Budget unlimited(BudgetLimits{});
+    const SolveResult main = solver.Solve(start, options, unlimited, false);
     ASSERT_EQ(main.verdict, Verdict::NOT_WINNABLE);
-    options.sweepAlone = true;
+    const auto sweep = [&](std::uint64_t states, unsigned threads) {
+        Budget budget(BudgetLimits{states, 0, 0});
+        return SweepInParallel(start, options, threads, budget);
+    };
     for (unsigned threads : {1u, 3u}) {
-        options.maxStates = 0;
-        const SolveResult whole = SolvePortfolio(solver, start, options, threads);
+        const SolveResult whole = sweep(0, threads);
         EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE) << threads << " threads";
         EXPECT_EQ(whole.states, main.states) << threads << " threads";
-        options.maxStates = main.states + 1;
-        EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::NOT_WINNABLE);
-        options.maxStates = main.states - main.states / 10;
-        const SolveResult cut = SolvePortfolio(solver, start, options, threads);
+        EXPECT_EQ(sweep(main.states + 1, threads).verdict, Verdict::NOT_WINNABLE);
+        const SolveResult cut = sweep(main.states - main.states / 10, threads);
         EXPECT_EQ(cut.verdict, Verdict::UNDECIDED) << threads << " threads";
         EXPECT_EQ(cut.limit, Stop::STATES) << threads << " threads";
     }
