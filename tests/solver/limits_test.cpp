@@ -5,6 +5,7 @@
 
 #include "solver/limits/budget.h"
 #include "solver/command/sources.h"
+#include "solver/strategy/escalation.h"
 #include "solver/strategy/staged_solve.h"
 #include "solver/search/beam_search.h"
 
@@ -346,9 +347,11 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
         ASSERT_TRUE(std::sscanf(limit, "%zuM", &bytes) == 1);
         // Within the limit above what it holds anyway, give or take the allocator's slack: its
         // own bookkeeping and the pages its small blocks leave part used, 2 MiB and a
-        // sixteenth of the limit at most. The search itself counts every byte it asks for.
+        // sixteenth of the limit at most, and 1 MiB for each thread's own heap (the rounds run
+        // SIDE_BY_SIDE searches whatever --threads says). The searches count every byte they
+        // ask for.
         const long limitKiB = static_cast<long>(bytes) * 1024;
-        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16)
+        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16 + 1024 * static_cast<long>(SIDE_BY_SIDE))
             << limit << " on " << threads << " threads, base " << base;
       }
     }
