@@ -89,8 +89,9 @@ TEST(Limits, AStateLimitLeavesTheDealUndecided) {
 
 // The committed table: per row, one bitset of winnable seeds and one of seeds proved not
 // winnable, 8 KiB each (a seed in neither is undecided), made in passes with growing limits
-// (passes.txt, "PASS OPTIONS" a line); the seeds a pass after the first decided are listed
-// with the pass and the states it spent on them (ruleN.passes, "SEED PASS STATES" a line).
+// (passes.txt, "PASS OPTIONS" a line below its '#' note); the seeds a pass after the first
+// decided are listed with the pass and the states it spent on them (ruleN.passes,
+// "SEED PASS STATES" a line).
 struct TableRow {
     int rule;
     bool movable;
@@ -123,8 +124,8 @@ std::vector<TablePass> ReadPasses() {
     std::vector<TablePass> passes;
     std::ifstream in(CommittedPath("passes.txt"));
     for (std::string text; std::getline(in, text);) {
-        if (text.rfind('#', 0) == 0) {
-            continue;  // a note on the passes
+        if (text.empty() || text[0] == '#') {  // the note on which code ran the passes
+            continue;
         }
         std::istringstream words(text);
         std::size_t number = 0;
