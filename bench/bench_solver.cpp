@@ -1,11 +1,11 @@
 // How long the solver takes on a fixed set of deals of each rule, without and with take-back,
 // and how fast and in how many bytes a state it proves lost deals lost.
-#include "solver/depth_first.h"
-#include "solver/line_shortening.h"
-#include "solver/search.h"
-#include "solver/staged_solve.h"
-#include "solver/sources.h"
-#include "solver/sweep.h"
+#include "solver/search/depth_first.h"
+#include "solver/check/line_shortening.h"
+#include "solver/search/search.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/command/sources.h"
+#include "solver/search/sweep.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ BENCHMARK(BM_SolveTwentyDeals)
 
 // Lane & Row seeds 62 and 39, both lost: every state they reach is stored and expanded, so
 // this is the search's own pace (states a second) and its memory a state, everything it held
-// counted (states, index, frontier), with the stubborn sets off and on.
+// counted (states, index, frontier).
 // Proves a lost deal lost again and again by `solve`, counting its states a second and its
 // bytes a state.
 template <class Solve>
@@ -67,15 +67,10 @@ void MeasureLossProofs(benchmark::State& state, Solve solve) {
 
 void BM_ProveLoss(benchmark::State& state) {
     const Position deal = DealtPosition(static_cast<std::uint16_t>(state.range(0)), 2);
-    SolveOptions options;
-    options.reductions.partialOrder = state.range(1) != 0;
     Solver solver;
-    MeasureLossProofs(state, [&] { return solver.Solve(deal, options); });
+    MeasureLossProofs(state, [&] { return solver.Solve(deal, SolveOptions{}); });
 }
-BENCHMARK(BM_ProveLoss)
-    ->ArgNames({"seed", "partialOrder"})
-    ->ArgsProduct({{62, 39}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProveLoss)->ArgName("seed")->Arg(62)->Arg(39)->Unit(benchmark::kMillisecond);
 
 // The same two lost deals walked by the sweep on 1 to 8 threads: its pace in wall time
 // (states a second) and its table's bytes a state.
@@ -93,7 +88,7 @@ BENCHMARK(BM_SweepProvesLoss)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The looser games on two lost deals that four passes of the table left undecided, Lane &
+// The relaxed games on two lost deals that four passes of the table left undecided, Lane &
 // Row 3588 and 2549 (lost once the cards below the five keep their suits, after 0.41 and 0.76
 // million states with the safe cards put up, 0.8 and 1.7 million without): their pace and
 // bytes a state.

@@ -10,6 +10,8 @@ function(tollvane_public_headers target folder)
   file(REMOVE_RECURSE "${root}")
   file(MAKE_DIRECTORY "${root}/${folder}")
   foreach(header IN LISTS ARGN)
+    get_filename_component(below "${root}/${folder}/${header}" DIRECTORY)
+    file(MAKE_DIRECTORY "${below}")
     file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}/${header}" "${root}/${folder}/${header}"
          SYMBOLIC)
   endforeach()
@@ -20,6 +22,15 @@ endfunction()
 # one.
 function(tollvane_folder_headers target folder)
   file(GLOB headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/${folder}"
+       "${CMAKE_SOURCE_DIR}/${folder}/*.h")
+  tollvane_public_headers(${target} ${folder} ${headers})
+endfunction()
+
+# tollvane_tree_headers(target folder): every header of the folder and of the folders below it
+# is the target's public one, under its path from the project's root
+# (`#include "solver/search/sweep.h"`).
+function(tollvane_tree_headers target folder)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/${folder}"
        "${CMAKE_SOURCE_DIR}/${folder}/*.h")
   tollvane_public_headers(${target} ${folder} ${headers})
 endfunction()

@@ -4,12 +4,11 @@
 //   SEEDS a,b,c or first-last; ORDER 0..3 (3 roams: give it PLATEAU=-1); MAX_STATES 0 for
 //   none (default 10 000 000); TABLE_MIB the table's share (256); JOBS deals at a time (1);
 //   MOVABLE 1 for take-back.
-//   EXACT=1 in the environment keeps exact keys (and may then prove a loss); PLATEAU=N one
-//   pass with that plateau (-1 none, 0 the widening passes, the default).
+//   PLATEAU=N in the environment: one pass with that plateau (-1 none, 0 the widening passes, the default).
 #include "rules/position.h"
-#include "solver/depth_first.h"
-#include "solver/replay.h"
-#include "solver/sources.h"
+#include "solver/search/depth_first.h"
+#include "solver/check/replay.h"
+#include "solver/command/sources.h"
 #include "../seed_list.h"
 
 #include <atomic>
@@ -46,7 +45,6 @@ int main(int argc, char** argv) {
     if (const char* plateau = std::getenv("PLATEAU")) {
         options.plateau = std::atoi(plateau);
     }
-    options.exact = std::getenv("EXACT") != nullptr && std::atoi(std::getenv("EXACT")) != 0;
 
     std::vector<Position> deals;
     for (int seed : seeds) {

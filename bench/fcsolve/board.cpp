@@ -2,8 +2,8 @@
 // columns, one a line, the card dealt first at the start of the line.
 // Usage: fcsolve_board SEED RULE
 #include "rules/position.h"
-#include "solver/replay.h"
-#include "solver/sources.h"
+#include "solver/check/replay.h"
+#include "solver/command/sources.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,16 +1,16 @@
 // Measures the quick win finder on the deals the table left undecided and on deals it won:
 // how many it wins (each line replayed through the game's rules), and how fast.
 // Usage: finder_measure WINNABILITY_DIR RULE COUNT METHOD WEIGHTS BUDGET [WIDTHS] [JOBS]
-//   METHOD beam|greedy, or staged: the search alone against the search in stages; WEIGHTS a,b,c,d,e[/a,b,c,d,e...] (notUp, misplaced, blocking,
+//   METHOD beam, or staged: the search alone against the search in stages; WEIGHTS a,b,c,d,e[/a,b,c,d,e...] (notUp, misplaced, blocking,
 //   disorder, emptyBonus), each width tried with each weighing in turn;
 //   WIDTHS w1,w2,... for the beam; COUNT seeds of each sample, the first ones of the row.
 //   PER_PARENT=N in the environment sets the beam's cap of children a parent (default 1);
 //   SHOW_MISSED=1 lists the seeds the finder did not win.
 #include "rules/position.h"
-#include "solver/replay.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/check/replay.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/beam_search.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,11 +142,13 @@ void CompareStaged(const char* name, int rule, const std::vector<unsigned>& seed
     }
     SolveOptions options;
     options.maxStates = 320000;
+    SearchPlan plan;
+    plan.finder = finder;
     for (int staged = 0; staged < 2; ++staged) {
         std::vector<SolveResult> results(deals.size());
         std::vector<double> ms = TimeEach(deals.size(), jobs, [&](std::size_t i) {
             thread_local Solver solver;
-            results[i] = staged != 0 ? SolveInStages(solver, deals[i], options, finder)
+            results[i] = staged != 0 ? SolveInStages(solver, deals[i], options, plan)
                                      : solver.Solve(deals[i], options);
         });
         int won = 0;
@@ -178,14 +180,13 @@ void CompareStaged(const char* name, int rule, const std::vector<unsigned>& seed
 
 int main(int argc, char** argv) {
     if (argc < 7) {
-        std::fprintf(stderr, "usage: finder_measure DIR RULE COUNT beam|greedy W1,..,W5 BUDGET [WIDTHS] [JOBS]\n");
+        std::fprintf(stderr, "usage: finder_measure DIR RULE COUNT beam|staged W1,..,W5 BUDGET [WIDTHS] [JOBS]\n");
         return 3;
     }
     const std::string dir = argv[1];
     const int rule = std::atoi(argv[2]);
     const unsigned count = static_cast<unsigned>(std::atoi(argv[3]));
     FinderOptions options;
-    options.method = std::string(argv[4]) == "greedy" ? FinderMethod::GREEDY : FinderMethod::BEAM;
     // Every width with every weighing, narrow widths first.
     std::vector<Weights> weighings;
     std::stringstream list(argv[5]);
@@ -224,7 +225,6 @@ int main(int argc, char** argv) {
         for (unsigned s = 0; s < count; ++s) {
             all.push_back(s);
         }
-        options.method = FinderMethod::BEAM;
         CompareStaged("undecided", rule, undecided, options, jobs);
         CompareStaged("all seeds", rule, all, options, jobs);
         return 0;

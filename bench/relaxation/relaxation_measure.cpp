@@ -1,4 +1,4 @@
-// Measures the looser games on chosen deals, one game at a time from k = 1 up: for each, the
+// Measures the relaxed games on chosen deals, one game at a time from k = 1 up: for each, the
 // states it stored, its time and how it ended (won, lost, or stopped by the states left).
 // Usage: relaxation_measure RULE SEEDS [MAX_STATES] [MOVABLE] [SAFE]
 //   FIRST_K=K in the environment starts at the game of k = K (13: the real game alone);
@@ -8,10 +8,10 @@
 //   SEEDS a,b,c or first-last; MAX_STATES for all the games of a deal together (default
 //   10 000 000); MOVABLE 1 for take-back; SAFE 0 leaves the safe cards down inside the games.
 #include "rules/position.h"
-#include "solver/board.h"
-#include "solver/relaxation.h"
-#include "solver/safe_cards.h"
-#include "solver/sources.h"
+#include "solver/state/board.h"
+#include "solver/relaxation/relaxation.h"
+#include "solver/state/safe_cards.h"
+#include "solver/command/sources.h"
 #include "../seed_list.h"
 
 #include <chrono>

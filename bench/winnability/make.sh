@@ -2,7 +2,8 @@
 # The whole winnability table: all 65 536 seeds of each rule, without and with take-back,
 # on all cores, in passes with growing limits: the first solves every seed, each later one
 # (`--again`) only the seeds the pass before left undecided. Then the committed bitsets, the
-# list of the seeds a later pass decided, the markdown table (printed) and the plot.
+# list of the seeds a later pass decided, the markdown table of costs (printed) and the plot,
+# drawn from the bitsets.
 # Usage: bench/winnability/make.sh [BUILD_DIR] [TABLE_DIR]
 #        STATES=320000 the first pass's state limit a deal (the whole solve; the tests sample
 #        the bitsets with the same)
@@ -69,16 +70,18 @@ if [ -z "${SKIP_RUN:-}" ]; then
     done
   done
 fi
-plot="$(mktemp -d)"
-trap 'rm -rf "$plot"' EXIT
-for ((pass = 1; pass <= count; pass++)); do
-  echo "$pass $(options_of "$pass")"
-done > "$here/docs/winnability/passes.txt"
+# A pass is run again by its commit, so the list names the one this run was made on.
+{
+  echo "# The passes of this table, one a line: the pass and its options, run by"
+  echo "# bench/winnability/make.sh on commit $(git -C "$here" rev-parse --short HEAD)."
+  for ((pass = 1; pass <= count; pass++)); do
+    echo "$pass $(options_of "$pass")"
+  done
+} > "$here/docs/winnability/passes.txt"
 # The rows are made again from the tables alone; then each take-back row is given what the
 # other row of its rule decides for it.
 rm -f "$here"/docs/winnability/*.inferred
-python3 "$here/bench/winnability/summarize.py" "$here/docs/winnability" "$plot" \
+python3 "$here/bench/winnability/summarize.py" "$here/docs/winnability" \
   $(for ((pass = 1; pass <= count; pass++)); do echo "$tables/pass$pass"; done)
 python3 "$here/bench/winnability/infer_rows.py" "$here/docs/winnability" >&2
-gnuplot -e "DATA='$plot'; OUT='$here/docs/winnability/winnability.png'" \
-  "$here/bench/winnability/plot.gp"
+"$here/bench/winnability/plot.sh"

@@ -8,9 +8,9 @@ seed s at byte s // 8, bit s % 8; .won for winnable, .lost for proved not winnab
 for undecided) and, for each row, the seeds a later pass decided (.passes: one line a seed,
 "SEED PASS STATES", the pass counted from 1 and the states that pass spent on it) and the
 seeds still undecided (.undecided: "SEED PASS LIMIT STATES SECONDS BYTES", the row's last pass,
-the limit it reached and what it spent); prints the markdown table and writes the data of the
-plot.
-Usage: summarize.py OUT PLOTDATA PASS...
+the limit it reached and what it spent); prints the markdown table of the run's costs. The
+plot is drawn from the bitsets afterwards (plot.sh).
+Usage: summarize.py OUT PASS...
 """
 import os
 import statistics
@@ -36,12 +36,11 @@ def read_table(path):
 
 
 def main():
-    out, plot = sys.argv[1:3]
-    passes = sys.argv[3:]
+    out = sys.argv[1]
+    passes = sys.argv[2:]
     print("| rule | take-back | winnable | not winnable | undecided | passes | decided by a later pass |"
           " time mean / median / worst | states mean / median / worst | memory worst | longest line |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
-    bars = []
     for rule, movable in ROWS:
         won = bytearray(8192)
         lost = bytearray(8192)
@@ -80,8 +79,6 @@ def main():
             w.writelines(later)
         with open(f"{out}/{stem(rule, movable)}.undecided", "w") as w:
             w.writelines(undecided)
-        with open(f"{plot}/{stem(rule, movable)}.times", "w") as w:
-            w.writelines(f"{t:.6f}\n" for t in sorted(times))
         n = len(times)
         pct = lambda k: f"{counts[k]} ({100.0 * counts[k] / n:.1f} %)"
         print(f"| {NAMES[rule]} | {'on' if movable else 'off'} | {pct('winnable')} | "
@@ -90,10 +87,6 @@ def main():
               f"{1000 * max(times):.0f} ms | "
               f"{statistics.mean(states):.0f} / {statistics.median(states):.0f} / {max(states)} | "
               f"{max(memory) / 2**20:.0f} MiB | {max(lines) if lines else 0} |")
-        bars.append((f"{NAMES[rule]} {'+tb' if movable else ''}".strip(), counts))
-    with open(f"{plot}/rows.dat", "w") as w:
-        for label, c in bars:
-            w.write(f'"{label}" {c["winnable"]} {c["not-winnable"]} {c["undecided"]}\n')
 
 
 main()

@@ -8,15 +8,16 @@
 #include "rules/snapshot.h"
 #include "rules/variation.h"
 #include "savegame/saved_game.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/table_file.h"
+#include "solver/batch/batch_file.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/escalation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -59,13 +60,13 @@ TEST(Command, SeededDealsPrintALineTheRulesAccept) {
         bool movable;
         const char* threads;
     };
-    // Harbour, Tollvane and Lane & Row, without and with take-back; the stages one after
-    // the other, side by side on threads, and the sweep alone. Lane & Row 54611 is won by a
-    // depth-first search.
+    // Harbour, Tollvane and Lane & Row, without and with take-back, on one processor or more.
+    // Lane & Row 54611 is won by a depth-first search, 49809 only by the searches side by
+    // side after the first stage.
     const Case cases[] = {{0, 0, false, ""},          {0, 1, false, " --threads 1"},
                           {0, 2, false, " --threads 3"}, {2, 1, true, ""},
                           {4, 2, true, " --threads 1"},  {54611, 2, false, " --threads 2"},
-                          {2, 1, true, " --threads 3 --sweep-alone"}};
+                          {49809, 2, false, " --threads 3"}};
     for (const Case& c : cases) {
         const CommandResult r = RunSolver("--seed " + std::to_string(c.seed) + " --rule " +
                                           std::to_string(c.rule) + (c.movable ? " --movable" : "") +
@@ -95,9 +96,39 @@ TEST(Command, VerdictsAndTheirExitStatus) {
     EXPECT_EQ(r.out.rfind("undecided", 0), 0u) << r.out;
     r = RunSolver("--seed 3 --rule 2 --max-seconds 0.000001");
     EXPECT_EQ(r.status, 2);
-    r = RunSolver("--help");
+}
+
+TEST(Command, TheHelpNamesTheOptionsAndNoneThatPicksASearch) {
+    const CommandResult r = RunSolver("--help");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("--table"), std::string::npos);
+    // Each option is described on a line of its own that begins with its name; the
+    // strategy picks the searches, so the options are limits, inputs and outputs.
+    std::istringstream lines(r.out);
+    std::set<std::string> described;
+    for (std::string line; std::getline(lines, line);) {
+        std::string name;
+        if (line.rfind("  --", 0) == 0 && std::istringstream(line) >> name) {
+            described.insert(name);
+        }
+    }
+    const std::set<std::string> expected = {
+        "--seed", "--rule", "--movable", "--moves", "--max-states", "--max-seconds", "--max-memory",
+        "--threads", "--table", "--jobs", "--stats", "--again", "--merge", "--help"};
+    EXPECT_EQ(described, expected);
+    // Every option the help names anywhere (the usage lines name --first and --last).
+    std::set<std::string> named;
+    for (std::size_t at = r.out.find("--"); at != std::string::npos; at = r.out.find("--", at + 2)) {
+        const std::size_t end = r.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+        named.insert(r.out.substr(at, end - at));
+    }
+    EXPECT_LE(named.size(), 16u);
+    for (const char* method : {"--no-relaxation", "--no-first-looks", "--sweep-alone", "--by-layers",
+                               "--relaxed-states", "--mended-climb", "--beam-width", "--beam-positions"}) {
+        EXPECT_EQ(named.count(method), 0u) << method;
+        const CommandResult refused = RunSolver(std::string("--seed 1 --rule 1 ") + method);
+        EXPECT_EQ(refused.status, 3) << method;
+        EXPECT_EQ(LineCount(refused.err), 1) << method << ": " << refused.err;
+    }
 }
 
 TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
@@ -110,7 +141,7 @@ TEST(Command, TableGivesOneLineASeedInOrderAndASummary) {
         std::string line;
         ASSERT_TRUE(std::getline(lines, line));
         const SolveResult one =
-            SolveInStages(solver, DealtPosition(static_cast<std::uint16_t>(seed), 1), SolveOptions{});
+            SolveEscalating(solver, DealtPosition(static_cast<std::uint16_t>(seed), 1), SolveOptions{}, 3);
         const std::string expected =
             std::to_string(seed) + (one.verdict == Verdict::WINNABLE
                                         ? " winnable " + std::to_string(one.line.size())
@@ -157,13 +188,8 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule 1 --max-memory 0",
         "--seed 1 --rule 1 --max-memory 12X",
         "--seed 1 --rule 1 --max-memory 99999999999G",
-        "--seed 1 --rule 1 --relaxed-states 0",
-        "--seed 1 --rule 1 --relaxed-states 100 --no-relaxation",
-        "--seed 1 --rule 1 --mended-climb --no-relaxation",
-        "--seed 1 --rule 1 --by-layers",
-        "--seed 1 --rule 1 --beam-width 0",
-        "--seed 1 --rule 1 --beam-width 16777217",
-        "--seed 1 --rule 1 --beam-positions",
+        "--seed 1 --rule 1 --max-seconds -1",
+        "--seed 1 --rule 1 --max-states",
         "--merge",
         "--merge a.txt --rule 1",
         "--seed 1 --rule 1 --bogus",
@@ -397,14 +423,12 @@ TEST_F(Shards, ThatDoNotFitTogetherAreRefused) {
 
 // A second pass: the seeds a table left undecided solved again under a larger budget.
 TEST_F(Shards, AgainSolvesOnlyWhatWasLeftUndecided) {
-    // Lane & Row 30..41 at 30 000 states leaves 36 and 39 undecided; at 1 500 000, one thread
-    // a deal, 39 is lost and 36 still undecided. (The looser games would prove both lost at
-    // once: the passes here go without them.)
-    const std::string small = Run("again-small.txt", 30, 41, "--stats --no-relaxation --max-states 30000");
-    const std::string larger = "--no-relaxation --max-states 1500000";
+    // Lane & Row 30..41 at 30 000 states leaves 36 undecided; at 100 000 it is lost.
+    const std::string small = Run("again-small.txt", 30, 41, "--stats --max-states 30000");
+    const std::string larger = "--max-states 100000";
     const std::string direct = Read(Run("again-direct.txt", 30, 41, "--stats " + larger));
     const CommandResult again = RunSolver("--table --again '" + small + "' --jobs 2 " + larger);
-    ASSERT_EQ(again.status, 2) << again.err;
+    ASSERT_EQ(again.status, 0) << again.err;
     const std::string afterPath = RunDirectory() + "/again-after.txt";
     std::ofstream(afterPath) << again.out;
     TableFile before, alone, after;
@@ -434,9 +458,9 @@ TEST_F(Shards, AgainSolvesOnlyWhatWasLeftUndecided) {
         std::sscanf(single.stats.c_str(), "%llu", &singleStates);
         EXPECT_EQ(secondStates, firstStates + singleStates) << FormatLine(second);
     }
-    EXPECT_EQ(solvedAgain, 2);
+    EXPECT_EQ(solvedAgain, 1);
     EXPECT_EQ(again.out.substr(again.out.rfind("summary")), direct.substr(direct.rfind("summary")));
-    EXPECT_NE(again.out.find("\n39 not-winnable "), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("\n36 not-winnable "), std::string::npos) << again.out;
 
     // A part of the range; refused: a range the table does not hold, a rule or take-back of
     // one's own, --stats over a table without figures.

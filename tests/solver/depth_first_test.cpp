@@ -1,14 +1,13 @@
-// The depth-first search and the portfolio: the exact search's losses against the plain
-// best-first search on small games, no loss from a search that may have forgotten, hard deals
-// won, limits and a stop from elsewhere, and the portfolio's verdicts; every line replayed by
-// the rules.
+// The depth-first search and the portfolio: its wins against the plain best-first search on
+// small games, never a loss, hard deals won, limits and a stop from elsewhere, and the
+// portfolio's verdicts; every line replayed by the rules.
 #include "solver_support.h"
 
-#include "solver/depth_first.h"
-#include "solver/portfolio.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/search/depth_first.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/beam_search.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,7 @@ namespace {
 
 constexpr Reductions NONE{false, false, false, false, false};
 
-TEST(DepthFirst, ExactSearchAgreesWithThePlainSearchOnSmallGames) {
+TEST(DepthFirst, WinsOnlyWhatThePlainSearchWinsOnSmallGames) {
     struct Variant {
         const char* name;
         Reductions reductions;
@@ -33,7 +32,7 @@ TEST(DepthFirst, ExactSearchAgreesWithThePlainSearchOnSmallGames) {
     };
     std::mt19937 random(11);
     Solver solver;
-    int won = 0, lost = 0;
+    int won = 0, lost = 0, found = 0;
     for (int i = 0; i < 120; ++i) {
         const int columns = i % 2 == 0 ? 3 : 4;
         const Position start = RandomSmallPosition(random, 4, columns);
@@ -52,19 +51,22 @@ TEST(DepthFirst, ExactSearchAgreesWithThePlainSearchOnSmallGames) {
                 options.solve.reductions = v.reductions;
                 options.plateau = v.plateau;
                 options.order = v.order;
-                options.exact = true;
                 const SolveResult r = SearchDepthFirst(start, options);
-                EXPECT_EQ(r.verdict, expected)
-                    << v.name << ", position " << i << (movable ? ", take-back" : "");
+                // Its table keeps hashes: it may miss a win, and never proves a loss.
+                EXPECT_NE(r.verdict, Verdict::NOT_WINNABLE) << v.name << ", position " << i;
                 if (r.verdict == Verdict::WINNABLE) {
+                    ++found;
+                    EXPECT_EQ(expected, Verdict::WINNABLE) << v.name << ", position " << i;
                     EXPECT_TRUE(LineWins(start, r, movable, 4)) << v.name << ", position " << i;
                 }
             }
         }
     }
-    // Both verdicts must be in the sample for the comparison to mean anything.
+    // Both verdicts must be in the sample for the comparison to mean anything, and the
+    // search must win most of the won ones.
     EXPECT_GT(won, 40);
     EXPECT_GT(lost, 40);
+    EXPECT_GT(found, static_cast<int>(std::size(variants)) * won / 2);
 }
 
 TEST(Board, UndoPutsATakenBackAceWhereItStood) {
@@ -117,20 +119,16 @@ const Position& LostDeal() {
     return deal;
 }
 
-TEST(DepthFirst, ProvesALossOnlyWithExactKeysAndNothingForgotten) {
+TEST(DepthFirst, EndsWithoutAVerdictWhereNoWinIs) {
+    // Hashes alone may take two positions for one: the walk ends, and proves nothing.
     DepthFirstOptions options;
-    options.exact = true;
     for (int plateau : {NO_PLATEAU, WIDENING_PLATEAU}) {
         options.plateau = plateau;
-        EXPECT_EQ(SearchDepthFirst(LostDeal(), options).verdict, Verdict::NOT_WINNABLE);
+        EXPECT_EQ(SearchDepthFirst(LostDeal(), options).verdict, Verdict::UNDECIDED);
     }
     const std::size_t wholeTable = SearchDepthFirst(LostDeal(), options).bytes;
-    // Hashes alone may take two positions for one: the walk ends, and proves nothing.
-    options.exact = false;
-    EXPECT_EQ(SearchDepthFirst(LostDeal(), options).verdict, Verdict::UNDECIDED);
-    // A table too small for the space forgets, and then the walk proves nothing either; it
-    // still ends, never going round in circles through a forgotten position.
-    options.exact = true;
+    // A table too small for the space forgets; the walk still ends, never going round in
+    // circles through a forgotten position.
     options.tableBytes = 0;
     const SolveResult forgetful = SearchDepthFirst(LostDeal(), options);
     EXPECT_EQ(forgetful.verdict, Verdict::UNDECIDED);
@@ -185,7 +183,6 @@ TEST(DepthFirst, GivesTheSameLineEveryTime) {
 
 TEST(DepthFirst, StopsAtItsLimits) {
     DepthFirstOptions options;
-    options.exact = true;
     options.solve.maxStates = 1000;
     SolveResult r = SearchDepthFirst(LostDeal(), options);
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
@@ -199,7 +196,7 @@ TEST(DepthFirst, StopsAtItsLimits) {
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(r.limit, Stop::BYTES);
     EXPECT_LE(r.states, 1u);
-    options.solve.maxBytes = std::size_t{600} << 10;
+    options.solve.maxBytes = std::size_t{100} << 10;
     r = SearchDepthFirst(LostDeal(), options);
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(r.limit, Stop::NONE);
@@ -330,7 +327,7 @@ TEST(Portfolio, TakeBackWinsAndLimitsLeaveItUndecided) {
     for (const Limit& l : limits) {
         Budget budget(l.limits);
         const SolveResult stopped = SolvePortfolio(solver, DealtPosition(2646, 2), rules, 4, budget);
-        EXPECT_EQ(stopped.verdict, Verdict::UNDECIDED) << LimitName(l.reached);
+        EXPECT_EQ(stopped.verdict, Verdict::UNDECIDED) << StopText(l.reached);
         EXPECT_EQ(stopped.limit, l.reached);
         EXPECT_TRUE(stopped.line.empty());
         if (l.reached == Stop::STATES) {

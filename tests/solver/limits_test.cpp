@@ -3,10 +3,11 @@
 // shares never wrap; memory that runs out ends in an answer, never an abort.
 #include "solver_support.h"
 
-#include "solver/budget.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
-#include "solver/win_finder.h"
+#include "solver/limits/budget.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/escalation.h"
+#include "solver/strategy/staged_solve.h"
+#include "solver/search/beam_search.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@
 namespace {
 
 // Lane & Row seed 2646 resists every search past a hundred million states, with and without
-// take-back, and its looser games are won: every limit below is met long before any stage
+// take-back, and its relaxed games are won: every limit below is met long before any stage
 // could end on its own.
 const Position& HardDeal() {
     static const Position deal = DealtPosition(2646, 2);
@@ -156,11 +157,12 @@ TEST(Limits, AStateLimitHoldsInEveryStage) {
             options.maxStates = limit;
             for (int way = 0; way < 3; ++way) {
                 const bool staged = way == 1;
-                options.firstLooks = way != 2;
+                const bool firstLooks = way != 2;
+                Budget budget(LimitsOf(options));
                 const SolveResult r = staged ? SolveInStages(solver, HardDeal(), options)
-                                             : solver.Solve(HardDeal(), options);
+                                             : solver.Solve(HardDeal(), options, budget, firstLooks);
                 const std::string what = std::to_string(limit) + (movable ? " take-back" : "") +
-                                         (staged ? " staged" : "") + (options.firstLooks ? "" : " no first looks");
+                                         (staged ? " staged" : "") + (firstLooks ? "" : " no first looks");
                 EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
                 EXPECT_EQ(r.limit, Stop::STATES) << what;
                 EXPECT_GE(r.states, limit) << what;
@@ -180,26 +182,28 @@ TEST(Limits, WithoutFirstLooksTheMainSearchHasTheWholeLimit) {
     options.movable = true;
     options.ranks = 5;
     options.columns = 3;
-    options.firstLooks = false;
+    const auto solve = [&](const Position& start, bool firstLooks) {
+        Budget budget(LimitsOf(options));
+        return solver.Solve(start, options, budget, firstLooks);
+    };
     Position lost;
     std::uint64_t space = 0;
     for (int tries = 0; tries < 2000 && space < 2000; ++tries) {
         lost = RandomSmallPosition(random, options.ranks, options.columns);
-        const SolveResult r = solver.Solve(lost, options);
+        const SolveResult r = solve(lost, false);
         space = r.verdict == Verdict::NOT_WINNABLE ? r.states : 0;
     }
     ASSERT_GE(space, 2000u) << "no small game lost with take-back in so large a space";
     options.maxStates = space + space / 10;
-    const SolveResult whole = solver.Solve(lost, options);
+    const SolveResult whole = solve(lost, false);
     EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE);
     EXPECT_EQ(whole.states, space);
-    options.firstLooks = true;
-    const SolveResult looked = solver.Solve(lost, options);
+    const SolveResult looked = solve(lost, true);
     EXPECT_EQ(looked.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(looked.limit, Stop::STATES);
     // With no limit the first looks change no verdict.
     options.maxStates = 0;
-    EXPECT_EQ(solver.Solve(lost, options).verdict, Verdict::NOT_WINNABLE);
+    EXPECT_EQ(solve(lost, true).verdict, Verdict::NOT_WINNABLE);
 }
 
 TEST(Limits, ATimeLimitHoldsInEveryStage) {
@@ -343,9 +347,11 @@ TEST(Limits, TheCommandStaysWithinItsMemoryLimit) {
         ASSERT_TRUE(std::sscanf(limit, "%zuM", &bytes) == 1);
         // Within the limit above what it holds anyway, give or take the allocator's slack: its
         // own bookkeeping and the pages its small blocks leave part used, 2 MiB and a
-        // sixteenth of the limit at most. The search itself counts every byte it asks for.
+        // sixteenth of the limit at most, and 1 MiB for each thread's own heap (the rounds run
+        // SIDE_BY_SIDE searches whatever --threads says). The searches count every byte they
+        // ask for.
         const long limitKiB = static_cast<long>(bytes) * 1024;
-        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16)
+        EXPECT_LE(peak, base + limitKiB + 2048 + limitKiB / 16 + 1024 * static_cast<long>(SIDE_BY_SIDE))
             << limit << " on " << threads << " threads, base " << base;
       }
     }

@@ -3,9 +3,9 @@
 // play is given back as it came; every line replayed by the rules.
 #include "solver_support.h"
 
-#include "solver/depth_first.h"
-#include "solver/line_shortening.h"
-#include "solver/sources.h"
+#include "solver/search/depth_first.h"
+#include "solver/check/line_shortening.h"
+#include "solver/command/sources.h"
 
 #include <gtest/gtest.h>
 

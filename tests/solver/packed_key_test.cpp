@@ -1,8 +1,8 @@
 // The packed keys the search stores: exact both ways, and kept up to date move by move.
-#include "solver/narrow_key.h"
-#include "solver/packed_key.h"
-#include "solver/safe_cards.h"
-#include "solver/sources.h"
+#include "solver/state/narrow_key.h"
+#include "solver/state/packed_key.h"
+#include "solver/state/safe_cards.h"
+#include "solver/command/sources.h"
 
 #include <gtest/gtest.h>
 

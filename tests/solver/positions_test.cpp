@@ -2,10 +2,13 @@
 // the committed table of verdicts, every win replayed by the rules.
 #include "solver_support.h"
 
-#include "solver/sources.h"
-#include "solver/memory_size.h"
-#include "solver/portfolio.h"
-#include "solver/staged_solve.h"
+#include "solver/command/sources.h"
+#include "solver/limits/memory_size.h"
+#include "solver/search/breadth_first_layers.h"
+#include "solver/search/sweep.h"
+#include "solver/strategy/escalation.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +89,9 @@ TEST(Limits, AStateLimitLeavesTheDealUndecided) {
 
 // The committed table: per row, one bitset of winnable seeds and one of seeds proved not
 // winnable, 8 KiB each (a seed in neither is undecided), made in passes with growing limits
-// (passes.txt, "PASS OPTIONS" a line); the seeds a pass after the first decided are listed
-// with the pass and the states it spent on them (ruleN.passes, "SEED PASS STATES" a line).
+// (passes.txt, "PASS OPTIONS" a line below its '#' note); the seeds a pass after the first
+// decided are listed with the pass and the states it spent on them (ruleN.passes,
+// "SEED PASS STATES" a line).
 struct TableRow {
     int rule;
     bool movable;
@@ -106,16 +110,23 @@ bool Bit(const std::vector<std::uint8_t>& bits, unsigned seed) {
     return (bits[seed / 8] >> (seed % 8) & 1) != 0;
 }
 
-// One pass's limits and threads, as the command's options gave them.
+// One pass's limits, threads and searches, as the command's options of its time gave them
+// (the code that ran the passes is named in passes.txt; their searches are called directly).
 struct TablePass {
     SolveOptions options;
+    SearchPlan plan;
     unsigned threads = 1;
+    bool sweepAlone = false;
+    bool byLayers = false;
 };
 
 std::vector<TablePass> ReadPasses() {
     std::vector<TablePass> passes;
     std::ifstream in(CommittedPath("passes.txt"));
     for (std::string text; std::getline(in, text);) {
+        if (text.empty() || text[0] == '#') {  // the note on which code ran the passes
+            continue;
+        }
         std::istringstream words(text);
         std::size_t number = 0;
         words >> number;
@@ -123,23 +134,23 @@ std::vector<TablePass> ReadPasses() {
         TablePass pass;
         for (std::string option, value; words >> option;) {
             if (option == "--no-relaxation") {
-                pass.options.relaxation = false;
+                pass.plan.relaxation = false;
                 continue;
             }
             if (option == "--mended-climb") {
-                pass.options.mendedClimb = true;
+                pass.plan.mendedClimb = true;
                 continue;
             }
             if (option == "--no-first-looks") {
-                pass.options.firstLooks = false;
+                pass.plan.firstLooks = false;
                 continue;
             }
             if (option == "--sweep-alone") {
-                pass.options.sweepAlone = true;
+                pass.sweepAlone = true;
                 continue;
             }
             if (option == "--by-layers") {
-                pass.options.byLayers = true;
+                pass.byLayers = true;
                 continue;
             }
             if (!(words >> value)) {
@@ -151,11 +162,11 @@ std::vector<TablePass> ReadPasses() {
             } else if (option == "--max-states") {
                 pass.options.maxStates = std::stoull(value);
             } else if (option == "--relaxed-states") {
-                pass.options.relaxedStates = std::stoull(value);
+                pass.plan.relaxedStates = std::stoull(value);
             } else if (option == "--beam-width") {
-                pass.options.beamWidth = std::stoi(value);
+                pass.plan.beamWidth = std::stoi(value);
             } else if (option == "--beam-positions") {
-                pass.options.beamPositions = std::stoull(value);
+                pass.plan.beamPositions = std::stoull(value);
             } else if (option == "--max-seconds") {
                 pass.options.maxSeconds = std::stod(value);
             } else if (option == "--max-memory") {
@@ -221,7 +232,7 @@ TEST(CommittedTable, SampledSeedsGiveTheFirstPassVerdicts) {
             const Position start = DealtPosition(static_cast<std::uint16_t>(seed), row.rule);
             SolveOptions options = passes[0].options;
             options.movable = row.movable;
-            const SolveResult r = SolveInStages(solver, start, options);
+            const SolveResult r = SolveInStages(solver, start, options, passes[0].plan);
             const Verdict recorded = later[seed]            ? Verdict::UNDECIDED
                                      : Bit(winnable, seed) ? Verdict::WINNABLE
                                      : Bit(lost, seed)     ? Verdict::NOT_WINNABLE
@@ -261,15 +272,19 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
             // fourteenth's 30 million (minutes a seed, gigabytes) is left to its own run, whose
             // lines the rules replayed.
             if (cheapest == seeds.end() || cheapest->states > CHEAP ||
-                passes[pass - 1].options.beamPositions > CHEAP_BEAM) {
+                passes[pass - 1].plan.beamPositions > CHEAP_BEAM) {
                 continue;
             }
             const unsigned seed = cheapest->seed;
             ASSERT_TRUE(Bit(winnable, seed) || Bit(lost, seed)) << row.Stem() << " seed " << seed;
             const Position start = DealtPosition(static_cast<std::uint16_t>(seed), row.rule);
-            SolveOptions options = passes[pass - 1].options;
+            const TablePass& later = passes[pass - 1];
+            SolveOptions options = later.options;
             options.movable = row.movable;
-            const SolveResult r = SolvePortfolio(solver, start, options, passes[pass - 1].threads);
+            Budget budget(LimitsOf(options));
+            const SolveResult r = !later.sweepAlone ? SolvePortfolio(solver, start, options, later.threads, budget, later.plan)
+                                  : later.byLayers  ? SweepByLayers(start, options, later.threads, budget)
+                                                    : SweepInParallel(start, options, later.threads, budget);
             const Verdict recorded = Bit(winnable, seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE;
             if (options.maxStates == 0) {
                 // A pass bounded by time alone decides by the machine's pace: again, the deal
@@ -284,12 +299,53 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
             }
             SolveOptions first = passes[0].options;
             first.movable = row.movable;
-            EXPECT_EQ(SolveInStages(solver, start, first).verdict, Verdict::UNDECIDED)
+            EXPECT_EQ(SolveInStages(solver, start, first, passes[0].plan).verdict, Verdict::UNDECIDED)
                 << row.Stem() << " seed " << seed;
             ++checked;
         }
     }
     // Without a later pass there is nothing to check; with one, its seeds are checked.
+    if (passes.size() > 1) {
+        EXPECT_GT(checked, 0);
+    }
+}
+
+TEST(CommittedTable, TheStrategyGivesTheVerdictsOfTheLaterPasses) {
+    // What a later pass needed, from hand-picked options, the strategy reaches by itself:
+    // each row's cheapest seed of each later pass, within a state limit that lets it run the
+    // first stage and two rounds side by side, is decided again with the committed verdict.
+    // The wide beams' wins (their positions are not states) need the third round's beam, and
+    // minutes: they are left to the table's runs.
+    constexpr std::uint64_t CHEAP = 1000000;
+    constexpr std::uint64_t LIMIT = FIRST_STAGE_STATES + FIRST_ROUND_STATES * (1 + ROUND_GROWTH);
+    const std::vector<TablePass> passes = ReadPasses();
+    Solver solver;
+    int checked = 0;
+    for (const TableRow& row : ROWS) {
+        const auto winnable = ReadBits(row.Stem() + ".won");
+        std::vector<LaterSeed> seeds = ReadLaterSeeds(row);
+        std::sort(seeds.begin(), seeds.end(), [](const LaterSeed& a, const LaterSeed& b) {
+            return a.states != b.states ? a.states < b.states : a.seed < b.seed;
+        });
+        for (std::size_t pass = 2; pass <= passes.size(); ++pass) {
+            const auto cheapest = std::find_if(seeds.begin(), seeds.end(),
+                                               [pass](const LaterSeed& s) { return s.pass == pass; });
+            if (cheapest == seeds.end() || cheapest->states > CHEAP || passes[pass - 1].plan.beamWidth > 0) {
+                continue;
+            }
+            const Position start = DealtPosition(static_cast<std::uint16_t>(cheapest->seed), row.rule);
+            SolveOptions options;
+            options.movable = row.movable;
+            options.maxStates = LIMIT;
+            const SolveResult r = SolveEscalating(solver, start, options, 4);
+            const Verdict recorded = Bit(winnable, cheapest->seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE;
+            EXPECT_EQ(r.verdict, recorded) << row.Stem() << " seed " << cheapest->seed << ", pass " << pass;
+            if (r.verdict == Verdict::WINNABLE) {
+                EXPECT_TRUE(LineWins(start, r, row.movable)) << row.Stem() << " seed " << cheapest->seed;
+            }
+            ++checked;
+        }
+    }
     if (passes.size() > 1) {
         EXPECT_GT(checked, 0);
     }

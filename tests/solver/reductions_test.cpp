@@ -25,20 +25,11 @@ std::vector<ReductionCase> Cases() {
     cases.push_back({"autoPlay", with(&Reductions::autoPlay)});
     cases.push_back({"noLowTakeBack", with(&Reductions::noLowTakeBack)});
     cases.push_back({"noLoneToEmpty", with(&Reductions::noLoneToEmpty)});
-    cases.push_back({"partialOrder", with(&Reductions::partialOrder)});
     cases.push_back({"takeBackChains", with(&Reductions::takeBackChains)});
     Reductions chainsAndSafeCards = with(&Reductions::takeBackChains);
     chainsAndSafeCards.autoPlay = true;
     cases.push_back({"takeBackChains and autoPlay", chainsAndSafeCards});
     cases.push_back({"the defaults", Reductions{}});
-    Reductions all;
-    all.partialOrder = true;
-    cases.push_back({"all", all});
-    Reductions symmetriesAndOrder = PlainReductions();
-    symmetriesAndOrder.sameColumns = true;
-    symmetriesAndOrder.samePlaces = true;
-    symmetriesAndOrder.partialOrder = true;
-    cases.push_back({"sameColumns, samePlaces and partialOrder", symmetriesAndOrder});
     return cases;
 }
 

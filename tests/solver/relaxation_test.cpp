@@ -1,14 +1,14 @@
-// The looser games against the plain search: on small random positions, a loss in any of them
+// The relaxed games against the plain search: on small random positions, a loss in any of them
 // is a loss, the one that keeps every suit is the real game itself, each is at least as lost
-// as the looser one before it, putting the safe cards up changes none of their verdicts, and
+// as the relaxed one before it, putting the safe cards up changes none of their verdicts, and
 // the climb through them, guided or not, gives the real verdict; on deals, against the
 // committed table.
 #include "solver_support.h"
 
-#include "solver/relaxation.h"
-#include "solver/safe_cards.h"
-#include "solver/sources.h"
-#include "solver/staged_solve.h"
+#include "solver/relaxation/relaxation.h"
+#include "solver/state/safe_cards.h"
+#include "solver/command/sources.h"
+#include "solver/strategy/staged_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ SolveResult AsWin(const RelaxedResult& r) {
     return win;
 }
 
-RelaxedResult Looser(const Board& board, bool movable, int blindFrom, bool safeCards = true) {
+RelaxedResult InRelaxedGame(const Board& board, bool movable, int blindFrom, bool safeCards = true) {
     Budget budget(BudgetLimits{});
     return SearchRelaxed(board, movable, blindFrom, budget, safeCards);
 }
@@ -56,7 +56,6 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 plain.ranks = s.ranks;
                 plain.columns = s.columns;
                 plain.reductions = PlainReductions();
-                plain.relaxation = false;
                 const Verdict verdict = solver.Solve(start, plain).verdict;
                 ASSERT_NE(verdict, Verdict::UNDECIDED);
                 (verdict == Verdict::WINNABLE ? won : lost) += 1;
@@ -76,10 +75,10 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                 }
                 bool lostBefore = false;
                 for (int blindFrom = 0; blindFrom <= s.ranks; ++blindFrom) {
-                    const RelaxedResult r = Looser(board, movable, blindFrom);
+                    const RelaxedResult r = InRelaxedGame(board, movable, blindFrom);
                     EXPECT_NE(r.lost, r.won) << where << ", blind from " << blindFrom;
-                    // Putting the safe cards up keeps the looser game's own verdict.
-                    const RelaxedResult all = Looser(board, movable, blindFrom, false);
+                    // Putting the safe cards up keeps the relaxed game's own verdict.
+                    const RelaxedResult all = InRelaxedGame(board, movable, blindFrom, false);
                     EXPECT_EQ(r.lost, all.lost) << where << ", blind from " << blindFrom;
                     if (all.dealWon) {
                         EXPECT_TRUE(LineWins(start, AsWin(all), movable, s.ranks)) << where;
@@ -89,7 +88,7 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
                     if (verdict == Verdict::WINNABLE) {
                         EXPECT_FALSE(r.lost) << where << ", blind from " << blindFrom;
                     }
-                    // A closer game is lost wherever a looser one is.
+                    // A closer game is lost wherever a relaxed one is.
                     if (lostBefore) {
                         EXPECT_TRUE(r.lost) << where << ", blind from " << blindFrom;
                     }
@@ -109,11 +108,11 @@ TEST(Relaxation, LosesOnlyWhatThePlainSearchLoses) {
             }
         }
     }
-    // The samples hold both verdicts, and losses that a looser game proves.
+    // The samples hold both verdicts, and losses that a relaxed game proves.
     EXPECT_GT(won, 100);
     EXPECT_GT(lost, 100);
     EXPECT_GT(lostBeforeTheRealGame, 50);
-    // The safe cards shrink many of the looser games.
+    // The safe cards shrink many of the relaxed games.
     EXPECT_GT(fewerStates, sameStates / 4);
 }
 
@@ -123,8 +122,8 @@ std::vector<std::uint8_t> CommittedBits(const std::string& name) {
 }
 
 TEST(Relaxation, NeverLosesADealTheTableWins) {
-    // Of the first seeds of each row, every one the table holds won is not lost in a looser
-    // game, and every loss the looser games prove is one the table holds lost or undecided;
+    // Of the first seeds of each row, every one the table holds won is not lost in a relaxed
+    // game, and every loss the relaxed games prove is one the table holds lost or undecided;
     // every win of the game that keeps every suit is one the table holds won.
     int lostThere = 0, wonThere = 0;
     for (int rule = 0; rule < 3; ++rule) {
@@ -191,9 +190,9 @@ TEST(Relaxation, GivesUpAtItsBudgetAndAtItsMemoryWithoutStoppingTheSolve) {
     }
 }
 
-TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
-    // The looser games lose Lane & Row 1411 after 40 000 to 60 000 states of their own: by
-    // default a quarter of the limit; with relaxedStates, that many within the limit.
+TEST(Relaxation, TakesTheStatesThePlanGivesItInTheStages) {
+    // The relaxed games lose Lane & Row 1411 after 40 000 to 60 000 states of their own: by
+    // default a quarter of the limit; with the plan's relaxedStates, that many within it.
     struct Case {
         std::uint64_t maxStates, relaxedStates;
         Verdict expected;
@@ -206,9 +205,10 @@ TEST(Relaxation, TakesTheStatesTheOptionsGiveItInTheStages) {
     for (const Case& c : cases) {
         SolveOptions options;
         options.maxStates = c.maxStates;
-        options.relaxedStates = c.relaxedStates;
+        SearchPlan plan;
+        plan.relaxedStates = c.relaxedStates;
         Solver solver;
-        const SolveResult r = SolveInStages(solver, DealtPosition(1411, 2), options);
+        const SolveResult r = SolveInStages(solver, DealtPosition(1411, 2), options, plan);
         EXPECT_EQ(r.verdict, c.expected) << c.maxStates << " " << c.relaxedStates;
         EXPECT_LE(r.states, c.maxStates + 2);
     }
@@ -229,7 +229,7 @@ TEST(Relaxation, WinsInTheGameThatKeepsEverySuitWithALineTheRulesPlay) {
             }
         }
     }
-    // Tollvane 57507 resisted six passes of the table, up to 40 million states; every looser
+    // Tollvane 57507 resisted six passes of the table, up to 40 million states; every relaxed
     // game is won, and the real one within a million states.
     const Position deal = DealtPosition(57507, 1);
     Budget budget(BudgetLimits{1000000, 0, 0});
@@ -239,7 +239,7 @@ TEST(Relaxation, WinsInTheGameThatKeepsEverySuitWithALineTheRulesPlay) {
 }
 
 TEST(Relaxation, EachGameFollowsTheWinOfTheOneBefore) {
-    // Lane & Row 53546: every looser game is won, and the real one too. Guided by the win
+    // Lane & Row 53546: every relaxed game is won, and the real one too. Guided by the win
     // before, each game costs little more than its own winning line; each on its own, the
     // climb spends a million states before the real game.
     Board board = BoardOf(DealtPosition(53546, 2), RANK_COUNT, COLUMN_COUNT);

@@ -80,7 +80,6 @@ Reductions PlainReductions() {
     r.autoPlay = false;
     r.noLowTakeBack = false;
     r.noLoneToEmpty = false;
-    r.partialOrder = false;
     r.takeBackChains = false;
     return r;
 }

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "rules/position.h"
-#include "solver/replay.h"
-#include "solver/search.h"
+#include "solver/check/replay.h"
+#include "solver/search/search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The search's storage: states found again by key through every growth of the index, keys
 // that share a hash kept apart, the sweep's store shared by threads, and the frontier's order
 // across its blocks.
-#include "solver/frontier.h"
-#include "solver/shared_store.h"
-#include "solver/sources.h"
-#include "solver/state_store.h"
+#include "solver/store/frontier.h"
+#include "solver/store/shared_store.h"
+#include "solver/command/sources.h"
+#include "solver/store/state_store.h"
 
 #include <gtest/gtest.h>
 

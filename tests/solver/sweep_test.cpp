@@ -1,9 +1,9 @@
 // The sweeps against the best-first search: the same verdicts, and for a loss the very same
 // states, on any number of threads; their limits; and the sweep's place in the portfolio.
-#include "solver/layered_sweep.h"
-#include "solver/portfolio.h"
-#include "solver/sources.h"
-#include "solver/sweep.h"
+#include "solver/search/breadth_first_layers.h"
+#include "solver/strategy/portfolio.h"
+#include "solver/command/sources.h"
+#include "solver/search/sweep.h"
 #include "solver_support.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +229,7 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     const Position start = DealtPosition(62, 2);
     // The searches refer to the options: they must outlive them.
     const SolveOptions rules;
-    // Seven searches, the looser games among them, then the sweep.
+    // Seven searches, the relaxed games among them, then the sweep.
     EXPECT_EQ(PortfolioSearches(solver, start, rules, SWEEP_FROM - 1).size(), 7u);
     const auto searches = PortfolioSearches(solver, start, rules, SWEEP_FROM + 2);
     EXPECT_EQ(searches.size(), 8u);
@@ -246,26 +246,27 @@ TEST(Portfolio, SweepsOnTheThreadsTheOtherSearchesLeave) {
     EXPECT_EQ(SolvePortfolio(solver, start, rules, SWEEP_FROM + 2).verdict, Verdict::NOT_WINNABLE);
 }
 
-TEST(Portfolio, TheSweepAloneHasTheWholeBudget) {
-    // Lane & Row 50651 is lost with take-back, whose chains the sweep follows: alone, it walks
-    // the very states of the main search alone, and with a tenth fewer decides nothing.
+TEST(Sweep, WalksTheStatesOfTheMainSearchAlone) {
+    // Lane & Row 50651 is lost with take-back, whose chains the sweep follows: it walks the
+    // very states of the main search without its first looks, and with a tenth fewer decides
+    // nothing.
     Solver solver;
     const Position start = DealtPosition(50651, 2);
     SolveOptions options;
     options.movable = true;
-    options.firstLooks = false;
-    const SolveResult main = solver.Solve(start, options);
+    Budget unlimited(BudgetLimits{});
+    const SolveResult main = solver.Solve(start, options, unlimited, false);
     ASSERT_EQ(main.verdict, Verdict::NOT_WINNABLE);
-    options.sweepAlone = true;
+    const auto sweep = [&](std::uint64_t states, unsigned threads) {
+        Budget budget(BudgetLimits{states, 0, 0});
+        return SweepInParallel(start, options, threads, budget);
+    };
     for (unsigned threads : {1u, 3u}) {
-        options.maxStates = 0;
-        const SolveResult whole = SolvePortfolio(solver, start, options, threads);
+        const SolveResult whole = sweep(0, threads);
         EXPECT_EQ(whole.verdict, Verdict::NOT_WINNABLE) << threads << " threads";
         EXPECT_EQ(whole.states, main.states) << threads << " threads";
-        options.maxStates = main.states + 1;
-        EXPECT_EQ(SolvePortfolio(solver, start, options, threads).verdict, Verdict::NOT_WINNABLE);
-        options.maxStates = main.states - main.states / 10;
-        const SolveResult cut = SolvePortfolio(solver, start, options, threads);
+        EXPECT_EQ(sweep(main.states + 1, threads).verdict, Verdict::NOT_WINNABLE);
+        const SolveResult cut = sweep(main.states - main.states / 10, threads);
         EXPECT_EQ(cut.verdict, Verdict::UNDECIDED) << threads << " threads";
         EXPECT_EQ(cut.limit, Stop::STATES) << threads << " threads";
     }
