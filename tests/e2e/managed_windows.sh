@@ -8,10 +8,11 @@ type_text() { xdotool type --delay 20 "$1"; }
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 
-# wait_window TITLE: the visible window of that title, within ten seconds.
+# wait_window TITLE: the visible window of that title, within thirty seconds (a loaded machine
+# may take seconds to start the game and have the manager map it).
 wait_window() {
     local w
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
         [[ -n $w ]] && { echo "$w"; return 0; }
         sleep 0.1
