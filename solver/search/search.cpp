@@ -400,11 +400,14 @@ SolveResult Solver::SearchInOrder(const Position& from, const SolveOptions& opti
     if (won == NO_STATE) {
         result.verdict = stopped ? Verdict::UNDECIDED : Verdict::NOT_WINNABLE;
         result.limit = stopped ? budget.Reason() : Stop::NONE;
-        return result;
+    } else {
+        // The line, from the root to the won state, played again on the position's own columns.
+        result.line = LineThrough(start, rootLine, PathTo(store_, won), options, coder_);
+        result.verdict = Verdict::WINNABLE;
     }
-
-    // The line, from the root to the won state, played again on the position's own columns.
-    result.line = LineThrough(start, rootLine, PathTo(store_, won), options, coder_);
-    result.verdict = Verdict::WINNABLE;
+    // The states go when the holding does: the solver serves the deal's later stages and the
+    // next deals, and what it kept past its holding no budget would count while other
+    // searches, and other jobs, filled the limit.
+    Reset();
     return result;
 }

@@ -106,10 +106,6 @@ public:
     SolveResult Solve(const Position& from, const SolveOptions& options);
     SolveResult Solve(const Position& from, const SolveOptions& options, Budget& budget,
                       bool firstLooks = true);
-    // Gives back what the last search held beyond what a small one reuses: it is kept for
-    // the next deal, but counts in no budget once its search has ended, so a caller that now
-    // runs other searches in the same memory lets it go.
-    void Release() { Reset(); }
 
 private:
     // The search under the options' rules, within the budget: a first look in one order,

@@ -149,8 +149,6 @@ SolveResult SolveEscalating(Solver& solver, const Position& from, const SolveOpt
             break;
         }
     }
-    // The stages left do not use the solver: its store from the last round would crowd them.
-    solver.Release();
     if (result.limit == Stop::BYTES &&
         !stage(RELAXATION_STAGE, states.Part(Budget::NO_LIMIT), 1,
                [&](Budget& own) { return SolveRelaxed(from, options, own); })) {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -248,6 +250,44 @@ TEST(Limits, AMemoryLimitHoldsInEveryStage) {
             EXPECT_LE(r.bytes, limit) << what;
             EXPECT_GE(r.bytes, limit / 8) << what;
         }
+    }
+}
+
+// The bytes the C library has handed out and not had back, in its heaps and mapped blocks.
+std::size_t AllocatedBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+TEST(Limits, ASearchGivesBackWhatItStoredWhenItReturns) {
+    if (SANITIZED) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+    }
+    // The budget counts a search's bytes only while it runs; one solver serves a deal's
+    // stages and the next deals, and what it kept after returning no budget would count
+    // while the other searches and jobs filled the limit. A block or two may stay for the
+    // next search.
+    struct Case {
+        const char* what;
+        bool movable;
+        bool inStages;
+    };
+    const Case cases[] = {{"best-first search", false, false},
+                          {"best-first search with take-back", true, false},
+                          {"the first stage", true, true}};
+    constexpr std::size_t KEPT = std::size_t{2} << 20;
+    for (const Case& c : cases) {
+        Solver solver;
+        SolveOptions options;
+        options.movable = c.movable;
+        options.maxStates = 800000;
+        const std::size_t before = AllocatedBytes();
+        const SolveResult r =
+            c.inStages ? SolveInStages(solver, HardDeal(), options) : solver.Solve(HardDeal(), options);
+        const std::size_t after = AllocatedBytes();
+        EXPECT_EQ(r.limit, Stop::STATES) << c.what;
+        EXPECT_GT(r.bytes, 4 * KEPT) << c.what;
+        EXPECT_LT(after, before + KEPT) << c.what << ": held " << r.bytes << ", kept " << after - before;
     }
 }
 
