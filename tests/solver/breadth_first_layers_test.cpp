@@ -1,5 +1,5 @@
-// The sweep by layers: its layers hold along the moves of real deals, and it is what the
-// command's --by-layers runs. It is held to the best-first search's verdicts and states, and
+// The sweep by layers: its layers hold along the moves of real deals, and it is the walk the
+// escalation ends with when the sweep runs out of memory. It is held to the best-first search's verdicts and states, and
 // to the limits, with the sweep (sweep_test.cpp).
 #include "solver/state/children.h"
 #include "solver/store/disk_calls.h"
