@@ -617,7 +617,7 @@ DeadEndLimits DeadEndLimitsFor(const Budget& budget) {
 }  // namespace
 
 SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsigned threads,
-                          Budget& budget, std::size_t spillAt) {
+                          Budget& budget, std::size_t spillAt, DeadEndMeasure* measure) {
     // Every state is stored, so that each move is one step between stored states.
     SolveOptions options = given;
     options.reductions.takeBackChains = false;
@@ -634,7 +634,8 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     std::unique_ptr<DeadEnds> deadEnds;
     if (options.reductions.deadEnds) {
         try {
-            deadEnds = std::make_unique<DeadEnds>(begin.root, options.movable, DeadEndLimitsFor(budget));
+            deadEnds = std::make_unique<DeadEnds>(begin.root, options.movable,
+                                                  measure != nullptr ? measure->limits : DeadEndLimitsFor(budget));
         } catch (const std::bad_alloc&) {
             budget.Halt(Stop::BYTES);
             result.limit = budget.Reason();
@@ -649,6 +650,10 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     }
     result.states = walk.States();
     result.bytes = walk.MostHeld();
+    if (measure != nullptr && deadEnds != nullptr) {
+        measure->counts = deadEnds->Tally();
+        measure->bytes = deadEnds->Bytes();
+    }
     // Stopped by a limit or by a proof elsewhere; else every layer was walked.
     const bool cut = walk.Cut();
     if (cut || !walk.WinMet().met) {

@@ -55,7 +55,12 @@ std::vector<DeadEndCase> DeadEndCases(int ranks) {
     small.games = {0, 2};
     small.states = 300;
     small.cacheBytes = 4096;
-    return {{"the walks' own", tight, false}, {"every suit kept", everySuit, true}, {"no suits, then two ranks", small, false}};
+    DeadEndLimits starved = tight;  // most tests give up: a test that gave up proves nothing
+    starved.states = 20;
+    return {{"the walks' own", tight, false},
+            {"every suit kept", everySuit, true},
+            {"no suits, then two ranks", small, false},
+            {"twenty states", starved, false}};
 }
 
 TEST(DeadEnds, CallsLostOnlyWhatThePlainSearchLoses) {
@@ -181,9 +186,11 @@ TEST(DeadEnds, TheSweepByLayersCuttingThemAgreesWithThePlainSearch) {
 TEST(DeadEnds, TheSweepByLayersCutsALostDealToTheSameStatesOnAnyThreads) {
     // Lane & Row 62: 247 474 states uncut (sweep_test.cpp); cut, fewer, and the same count on
     // any number of threads and with every layer ahead set aside, since the test's answer
-    // for a state never depends on what it met before.
+    // for a state never depends on what it met before. The counts are those of the walks'
+    // own games and budget (dead_ends.h): a test that told apart fewer relaxed positions, or
+    // remembered a verdict under another's key, would cut other states.
     for (bool movable : {false, true}) {
-        std::uint64_t first = 0;
+        const std::uint64_t cut = movable ? 155932u : 148412u;
         for (std::size_t spillAt : {SPILL_AT_HALF, std::size_t{0}}) {
             for (unsigned threads : {1u, 4u}) {
                 SolveOptions options;
@@ -193,9 +200,7 @@ TEST(DeadEnds, TheSweepByLayersCutsALostDealToTheSameStatesOnAnyThreads) {
                 const std::string what = std::to_string(threads) + " threads" + (spillAt == 0 ? ", spilling" : "") +
                                          (movable ? ", take-back" : "");
                 EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE) << what;
-                EXPECT_LT(r.states, 247474u * 2 / 3) << what;
-                first = first == 0 ? r.states : first;
-                EXPECT_EQ(r.states, first) << what;
+                EXPECT_EQ(r.states, cut) << what;
             }
         }
     }
