@@ -349,61 +349,14 @@ private:
         // go straight back up.
         in_ = InColumnsOf(b_, g_);
         const int lowest = safeCards_ ? in_.lowest : -1;
-        // One empty column stands for all.
-        firstEmpty_ = -1;
-        for (int c = 0; c < g_.columns && firstEmpty_ < 0; ++c) {
-            if (b_.lengths[c] == 0) {
-                firstEmpty_ = c;
-            }
-        }
         // The last state stored is the next expanded: cards taken back are stored first,
         // cards going up last, so that a relaxed game that can be won is won soon.
-        if (g_.movable) {
-            TakeBacks(f, lowest);
-        }
-        for (int from = 0; from < g_.columns && !won_ && !stopped_; ++from) {
-            if (b_.lengths[from] > 0) {
-                MovesOfCard(from, b_.cards[from][b_.lengths[from] - 1]);
-            }
-        }
-        for (int from = 0; from < g_.columns && !won_ && !stopped_; ++from) {
-            if (b_.lengths[from] > 0 && GoesUp(b_.cards[from][b_.lengths[from] - 1], f, g_)) {
-                won_ = !Reach(from, -1, b_.cards[from][b_.lengths[from] - 1]);
-            }
-        }
+        ForEachMove(b_, g_, f, lowest, [this](int from, int to, Token t) {
+            won_ = !Reach(from, to, t);
+            return !won_ && !stopped_;
+        });
         if (guidedNumber_ != NONE) {
             waiting_.SwapWithLast(guidedSlot_);  // the guide's next state goes first
-        }
-    }
-
-    // The foundation tops that may come down, each onto the columns.
-    void TakeBacks(const Foundations& f, int lowest) {
-        for (int s = 0; s < SUIT_COUNT && !won_ && !stopped_; ++s) {
-            const int level = f.levels[s];
-            if (level > 0 && level - 1 > lowest && (level < g_.blindFrom || g_.blindFrom == g_.ranks || f.full > f.up[g_.blindFrom])) {
-                MovesOfCard(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s));
-            }
-        }
-        for (int r = g_.blindFrom; r < g_.ranks && !won_ && !stopped_; ++r) {
-            if (r > lowest && f.up[r] > 0 && (r + 1 == g_.ranks || f.up[r] > f.up[r + 1])) {
-                MovesOfCard(-1, static_cast<Token>(r * SUIT_COUNT));
-            }
-        }
-    }
-
-    // The moves of the card t from column `from` (-1: its foundation) onto the columns.
-    void MovesOfCard(int from, Token t) {
-        const int r = RankOfToken(t);
-        for (int to = 0; to < g_.columns && !won_ && !stopped_; ++to) {
-            if (to == from || b_.lengths[to] == 0) {
-                continue;
-            }
-            if (RankOfToken(b_.cards[to][b_.lengths[to] - 1]) == r + 1) {
-                won_ = !Reach(from, to, t);
-            }
-        }
-        if (firstEmpty_ >= 0 && !won_ && !stopped_ && (from < 0 || b_.lengths[from] > 1)) {
-            won_ = !Reach(from, firstEmpty_, t);
         }
     }
 
@@ -552,7 +505,6 @@ private:
     bool onGuide_ = false;
     bool stopped_ = false;
     bool won_ = false;
-    int firstEmpty_ = -1;
     Encoder::ColumnCode codes_[COLUMN_COUNT];  // of the state expanded, whose columns were
     std::uint8_t codedLengths_[COLUMN_COUNT];  // this long
     Key key_;                                  // the state stored last

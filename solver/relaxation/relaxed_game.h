@@ -123,6 +123,64 @@ inline void TakeBackSafeCards(RelaxedBoard& b, InColumns& in, const std::uint8_t
     }
 }
 
+// Every move of the relaxed state b, in the order the searches store their children: cards
+// taken back first (with take-back), then cards onto columns, then cards going up, so that a
+// walk that expands the last state stored first puts cards up first. visit(from, to, t) is
+// told each: from and to are columns, -1 for a foundation; it may change b as long as it puts
+// it back, and stops the walk by returning false. lowest: the lowest rank in a column when
+// the safe cards are up (a card of that rank or below taken back would go straight up
+// again), -1 otherwise. One empty column stands for all, and the only card of a column does
+// not move to an empty one (that only swaps two columns). False when visit stopped it.
+template <class Visit>
+bool ForEachMove(const RelaxedBoard& b, const Game& g, const Foundations& f, int lowest, Visit&& visit) {
+    int firstEmpty = -1;
+    for (int c = 0; c < g.columns && firstEmpty < 0; ++c) {
+        if (b.lengths[c] == 0) {
+            firstEmpty = c;
+        }
+    }
+    const auto onto = [&](int from, Token t) {
+        const int r = RankOfToken(t);
+        for (int to = 0; to < g.columns; ++to) {
+            if (to != from && b.lengths[to] != 0 && RankOfToken(b.cards[to][b.lengths[to] - 1]) == r + 1 &&
+                !visit(from, to, t)) {
+                return false;
+            }
+        }
+        return firstEmpty < 0 || !(from < 0 || b.lengths[from] > 1) || visit(from, firstEmpty, t);
+    };
+    if (g.movable) {
+        for (int s = 0; s < SUIT_COUNT; ++s) {
+            const int level = f.levels[s];
+            if (level > 0 && level - 1 > lowest &&
+                (level < g.blindFrom || g.blindFrom == g.ranks || f.full > f.up[g.blindFrom]) &&
+                !onto(-1, static_cast<Token>((level - 1) * SUIT_COUNT + s))) {
+                return false;
+            }
+        }
+        for (int r = g.blindFrom; r < g.ranks; ++r) {
+            if (r > lowest && f.up[r] > 0 && (r + 1 == g.ranks || f.up[r] > f.up[r + 1]) &&
+                !onto(-1, static_cast<Token>(r * SUIT_COUNT))) {
+                return false;
+            }
+        }
+    }
+    for (int from = 0; from < g.columns; ++from) {
+        if (b.lengths[from] > 0 && !onto(from, b.cards[from][b.lengths[from] - 1])) {
+            return false;
+        }
+    }
+    for (int from = 0; from < g.columns; ++from) {
+        if (b.lengths[from] > 0) {
+            const Token t = b.cards[from][b.lengths[from] - 1];
+            if (GoesUp(t, f, g) && !visit(from, -1, t)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 inline RelaxedBoard RelaxedBoardOf(const Board& board, int blindFrom) {
     RelaxedBoard b{};
     for (int c = 0; c < COLUMN_COUNT; ++c) {

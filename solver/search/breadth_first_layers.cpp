@@ -11,9 +11,22 @@
 // and lower levels may be forgotten. So every state reached is stored once and expanded
 // once, and the walk ends with a loss only when no layer is left: a loss the best-first
 // search would prove over the same space.
+//
+// Dead ends (Reductions::deadEnds). A child whose relaxed game is lost (dead_ends.h) is lost,
+// and so is every state reached from it; no winning line passes through it. It is not
+// stored, so neither are the states reached only through dead ones: those are dead too (a
+// state reached from a dead one is dead), and every state on a line to a live state is
+// live. So the walk still reaches every live state, each state of a winning line among
+// them, and its verdict is the same. The levels hold as well: the test's answer is a
+// function of the state (dead_ends.cpp), so the live states of a layer and the moves between
+// them form the same graph whenever a level is expanded, and within a layer each of those
+// moves is still undone by a move between live states; levels are then the distances in
+// that graph, and a live child of level k's state lies in level k - 1, k or k + 1 as before.
+// A dead child is never stored, so its duplicates are never looked for.
 #include "solver/search/breadth_first_layers.h"
 
 #include "solver/limits/threads.h"
+#include "solver/relaxation/dead_ends.h"
 
 #include "solver/state/children.h"
 #include "solver/state/layers.h"
@@ -209,7 +222,7 @@ bool PathOfSteps(StepLog& log, const Win& win, const PackedKey& rootKey, const K
 class LayeredWalk {
 public:
     LayeredWalk(const SolveOptions& options, const SearchStart& begin, unsigned threads, Budget& budget,
-                StepLog& log, std::size_t spillAt)
+                StepLog& log, std::size_t spillAt, DeadEnds* deadEnds)
         : options_(options),
           coder_(begin.coder),
           threads_(threads),
@@ -220,7 +233,8 @@ public:
           spillAt_(SpillThreshold(budget, spillAt)),
           holding_(budget),
           pool_(begin.coder, SweepRoom(budget, threads)),
-          waiting_(pool_) {
+          waiting_(pool_),
+          deadEnds_(deadEnds) {
         layering_.Init(begin.root, options);
     }
 
@@ -268,6 +282,7 @@ private:
         bytes += previous_ != nullptr ? previous_->Bytes() : 0;
         bytes += current_ != nullptr ? current_->Bytes() : 0;
         bytes += next_ != nullptr ? next_->PeakBytes(more) : 0;
+        bytes += deadEnds_ != nullptr ? deadEnds_->Bytes() : 0;
         return bytes;
     }
     bool HoldNow() {
@@ -453,8 +468,8 @@ private:
             }
             const auto parent = static_cast<std::uint32_t>(base_ + state);
             MakeChildren(state, parent);
-            for (const Child& child : children_) {
-                if (StoreChild(child, parent)) {
+            for (std::size_t i = 0; i < children_.size(); ++i) {
+                if (StoreChild(children_[i], i, parent)) {
                     ++unspent_;
                 }
             }
@@ -487,6 +502,11 @@ private:
                 }
                 children_.emplace_back();
                 Child& made = children_.back();
+                if (walk_.deadEnds_ != nullptr) {
+                    // Tested only once the child is known to be new: most children are not.
+                    boards_.resize(children_.size());
+                    boards_.back() = child;
+                }
                 current.Prepare(childKey, made.key);
                 made.layer = walk_.layering_.Of(child);
                 made.step = step;
@@ -520,7 +540,7 @@ private:
 
         // A child of this layer goes to the next level unless the last two hold it; one of a
         // layer ahead waits there. True when it was new.
-        bool StoreChild(const Child& child, std::uint32_t parent) {
+        bool StoreChild(const Child& child, std::size_t index, std::uint32_t parent) {
             std::uint32_t number = 0;
             if (child.layer == layer_) {
                 const SharedStateStore* previous = walk_.previous_.get();
@@ -528,13 +548,24 @@ private:
                     walk_.current_->HoldsWhileStill(child.key)) {
                     return false;
                 }
+                if (Dead(index)) {
+                    return false;
+                }
                 return nextWriter_.Insert(child.key, parent, child.step, number);
+            }
+            if (Dead(index)) {
+                return false;
             }
             auto& writer = ahead_[static_cast<std::size_t>(child.layer)];
             if (writer == nullptr) {
                 writer = std::make_unique<SharedStateStore::Writer>(walk_.waiting_.Of(child.layer));
             }
             return writer->Insert(child.key, parent, child.step, number);
+        }
+
+        // A dead end is not stored (the opening comment says why that keeps the walk exact).
+        bool Dead(std::size_t index) {
+            return walk_.deadEnds_ != nullptr && walk_.deadEnds_->Lost(boards_[index]);
         }
 
         LayeredWalk& walk_;
@@ -546,6 +577,7 @@ private:
         std::uint64_t spends_ = 0;
         BoardMove moves_[MAX_BOARD_MOVES];
         std::vector<Child> children_;
+        std::vector<Board> boards_;  // the children's boards, for the dead-end test
     };
 
     const SolveOptions& options_;
@@ -570,12 +602,22 @@ private:
     std::unique_ptr<SharedStateStore> next_;
     StorePool pool_;
     LayersAhead waiting_;
+    DeadEnds* const deadEnds_;
 };
+
+// The dead-end test's verdicts remembered within a sixteenth of the memory limit, and no
+// more than 32 MiB: the walk's own stores need the rest.
+DeadEndLimits DeadEndLimitsFor(const Budget& budget) {
+    DeadEndLimits limits;
+    const std::size_t most = std::size_t{32} << 20;
+    limits.cacheBytes = budget.BytesLimit() != 0 ? std::min(most, budget.BytesLimit() / 16) : most;
+    return limits;
+}
 
 }  // namespace
 
 SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsigned threads,
-                          Budget& budget, std::size_t spillAt) {
+                          Budget& budget, std::size_t spillAt, DeadEndMeasure* measure) {
     // Every state is stored, so that each move is one step between stored states.
     SolveOptions options = given;
     options.reductions.takeBackChains = false;
@@ -589,7 +631,18 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     if (!BeginSearch(from, options, budget, begin, result)) {
         return result;
     }
-    LayeredWalk walk(options, begin, std::max(threads, 1u), budget, log, spillAt);
+    std::unique_ptr<DeadEnds> deadEnds;
+    if (options.reductions.deadEnds) {
+        try {
+            deadEnds = std::make_unique<DeadEnds>(begin.root, options.movable,
+                                                  measure != nullptr ? measure->limits : DeadEndLimitsFor(budget));
+        } catch (const std::bad_alloc&) {
+            budget.Halt(Stop::BYTES);
+            result.limit = budget.Reason();
+            return result;
+        }
+    }
+    LayeredWalk walk(options, begin, std::max(threads, 1u), budget, log, spillAt, deadEnds.get());
     try {
         walk.Run(begin.root);
     } catch (const std::bad_alloc&) {
@@ -597,6 +650,10 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     }
     result.states = walk.States();
     result.bytes = walk.MostHeld();
+    if (measure != nullptr && deadEnds != nullptr) {
+        measure->counts = deadEnds->Tally();
+        measure->bytes = deadEnds->Bytes();
+    }
     // Stopped by a limit or by a proof elsewhere; else every layer was walked.
     const bool cut = walk.Cut();
     if (cut || !walk.WinMet().met) {

@@ -6,6 +6,7 @@
 
 #include "rules/position.h"
 #include "solver/limits/budget.h"
+#include "solver/relaxation/dead_ends.h"
 #include "solver/search/search.h"
 
 // Every state reachable under the options' rules and reductions but the take-back chains (it
@@ -24,6 +25,14 @@
 // in the temporary directory until their layer's turn (SPILL_AT_HALF: from half the memory
 // limit on, never without one); never under a state limit. An undecided solve then counts a
 // state set aside twice as two.
+// deadEnds, for measures: the dead-end test's limits in place of those the budget sizes, and
+// what it counted and held when the walk ended.
 constexpr std::size_t SPILL_AT_HALF = ~std::size_t{0};
+struct DeadEndMeasure {
+    DeadEndLimits limits;
+    DeadEnds::Counts counts;
+    std::size_t bytes = 0;
+};
 SolveResult SweepByLayers(const Position& from, const SolveOptions& options, unsigned threads,
-                          Budget& budget, std::size_t spillAt = SPILL_AT_HALF);
+                          Budget& budget, std::size_t spillAt = SPILL_AT_HALF,
+                          DeadEndMeasure* deadEnds = nullptr);

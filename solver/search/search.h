@@ -23,6 +23,9 @@ struct Reductions {
     // A card taken back is used before anything else happens, and the states in between are
     // not stored, up to a chain's cap (take_back_chains.h).
     bool takeBackChains = true;
+    // A state whose relaxed game is lost is lost, and is not stored (dead_ends.h); the walks
+    // that use it say why they stay exact. The best-first search and the sweep do not ask.
+    bool deadEnds = true;
 };
 
 struct SolveOptions {

@@ -119,13 +119,13 @@ TEST(LayeredSweep, SetsTheLayersAheadAsideToProveALossInLittleMemory) {
     // and table of blocks: within 16 MiB only with them set aside on disk.
     const std::size_t limit = std::size_t{16} << 20;
     Budget spilling(BudgetLimits{0, 0, limit});
-    const SolveResult r = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 2, spilling);
+    const SolveResult r = SweepByLayers(DealtPosition(62, 2), WithoutDeadEnds(), 2, spilling);
     EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE);
     EXPECT_EQ(r.states, 247474u);
     EXPECT_LE(r.bytes, limit);
 
     Budget holding(BudgetLimits{0, 0, limit});
-    const SolveResult held = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 2, holding, limit + 1);
+    const SolveResult held = SweepByLayers(DealtPosition(62, 2), WithoutDeadEnds(), 2, holding, limit + 1);
     EXPECT_EQ(held.verdict, Verdict::UNDECIDED);
     EXPECT_EQ(held.limit, Stop::BYTES);
 }
@@ -135,36 +135,48 @@ TEST(LayeredSweep, HoldsToTheMemoryLimitWithinALooksWorth) {
     // little is walked to where the loss is proved: what it held, counted at every look at the
     // limit (a refused one too), never passes the limit by more than a look's worth: a store's
     // parts and table of blocks (1.6 MB), made just before the look, and the states stored
-    // since the last one.
+    // since the last one. With dead ends cut, what their test remembers counts too.
     const std::size_t mib = std::size_t{1} << 20;
     const std::size_t lookWorth = 2 * mib;
-    int proved = 0;
-    int stopped = 0;
-    for (const std::size_t limit : {3 * mib, 4 * mib, 5 * mib, 6 * mib, 8 * mib, 11 * mib, 16 * mib}) {
-        for (unsigned threads : {1u, 3u}) {
-            const std::string what = std::to_string(limit / mib) + " MiB, " + std::to_string(threads) + " threads";
-            Budget budget(BudgetLimits{0, 0, limit});
-            const SolveResult r = SweepByLayers(DealtPosition(62, 2), SolveOptions{}, threads, budget, 0);
-            if (r.verdict == Verdict::NOT_WINNABLE) {
-                ++proved;
-                EXPECT_EQ(r.states, 247474u) << what;
-            } else {
-                ++stopped;
-                EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
-                EXPECT_EQ(r.limit, Stop::BYTES) << what;
+    for (bool deadEnds : {false, true}) {
+        SolveOptions options;
+        options.reductions.deadEnds = deadEnds;
+        Budget unlimited(BudgetLimits{});
+        const std::uint64_t space = SweepByLayers(DealtPosition(62, 2), options, 2, unlimited).states;
+        int proved = 0;
+        int stopped = 0;
+        for (const std::size_t limit : {3 * mib, 4 * mib, 5 * mib, 6 * mib, 8 * mib, 11 * mib, 16 * mib}) {
+            for (unsigned threads : {1u, 3u}) {
+                const std::string what = std::to_string(limit / mib) + " MiB, " + std::to_string(threads) +
+                                         " threads" + (deadEnds ? ", dead ends cut" : "");
+                Budget budget(BudgetLimits{0, 0, limit});
+                const SolveResult r = SweepByLayers(DealtPosition(62, 2), options, threads, budget, 0);
+                if (r.verdict == Verdict::NOT_WINNABLE) {
+                    ++proved;
+                    EXPECT_EQ(r.states, space) << what;
+                } else {
+                    ++stopped;
+                    EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
+                    EXPECT_EQ(r.limit, Stop::BYTES) << what;
+                }
+                EXPECT_LE(r.bytes, limit + lookWorth) << what;
             }
-            EXPECT_LE(r.bytes, limit + lookWorth) << what;
         }
+        if (deadEnds) {
+            EXPECT_LT(space, 247474u);
+        } else {
+            EXPECT_EQ(space, 247474u);
+        }
+        EXPECT_GT(proved, 0) << deadEnds;
+        EXPECT_GT(stopped, 0) << deadEnds;
     }
-    EXPECT_GT(proved, 0);
-    EXPECT_GT(stopped, 0);
 }
 
 TEST(LayeredSweep, StopsAtAStateLimitAndCountsEveryStateOfALoss) {
     // Lane & Row 62 is lost after 247 474 states walked by layers.
     const auto sweep = [](std::uint64_t states) {
         Budget budget(BudgetLimits{states, 0, 0});
-        return SweepByLayers(DealtPosition(62, 2), SolveOptions{}, 3, budget);
+        return SweepByLayers(DealtPosition(62, 2), WithoutDeadEnds(), 3, budget);
     };
     const SolveResult r = sweep(100000);
     EXPECT_EQ(r.verdict, Verdict::UNDECIDED);

@@ -81,7 +81,23 @@ Reductions PlainReductions() {
     r.noLowTakeBack = false;
     r.noLoneToEmpty = false;
     r.takeBackChains = false;
+    r.deadEnds = false;
     return r;
+}
+
+SolveOptions PlainSmallGame(bool movable, int ranks, int columns) {
+    SolveOptions options;
+    options.movable = movable;
+    options.ranks = ranks;
+    options.columns = columns;
+    options.reductions = PlainReductions();
+    return options;
+}
+
+SolveOptions WithoutDeadEnds() {
+    SolveOptions options;
+    options.reductions.deadEnds = false;
+    return options;
 }
 
 Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount) {

@@ -25,6 +25,13 @@ testing::AssertionResult LineWins(const Position& start, const SolveResult& resu
 // Every reduction off: the plain search the reduced ones are held against.
 Reductions PlainReductions();
 
+// The options of a small game of ranks ranks on columns columns, with every reduction off.
+SolveOptions PlainSmallGame(bool movable, int ranks, int columns);
+
+// The default rules and reductions but the dead ends: the space that the best-first search
+// and every walk store alike (the walks that cut dead ends store fewer).
+SolveOptions WithoutDeadEnds();
+
 // The cards of ranks below rankCount, some of each suit already up, the rest dealt at
 // random over the first columnCount columns.
 Position RandomSmallPosition(std::mt19937& random, int rankCount, int columnCount);

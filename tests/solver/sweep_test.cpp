@@ -76,6 +76,9 @@ void AgreeWithTheBestFirstSearchOnSmallGames(const std::vector<Sweeper>& sweeper
                     options.columns = s.columns;
                     options.reductions = reduced ? Reductions{} : PlainReductions();
                     options.reductions.takeBackChains = chains;
+                    // The best-first search does not cut dead ends (dead_end_test.cpp holds
+                    // the walks that do to the plain search).
+                    options.reductions.deadEnds = false;
                     const SolveResult best = solver.Solve(start, options);
                     ASSERT_NE(best.verdict, Verdict::UNDECIDED);
                     (best.verdict == Verdict::WINNABLE ? won : lost) += 1;
@@ -135,7 +138,7 @@ TEST(Sweep, ExhaustsALostDealToTheSameStatesOnAnyThreads) {
     for (const Sweeper& sweeper : SWEEPERS) {
         for (bool movable : {false, true}) {
             for (unsigned threads : {1u, 2u, 6u}) {
-                SolveOptions options;
+                SolveOptions options = WithoutDeadEnds();
                 options.movable = movable;
                 const SolveResult r = Sweep(DealtPosition(62, 2), options, threads, sweeper.sweep);
                 const std::string what = std::string(sweeper.name) + ", " + std::to_string(threads) + " threads" +
@@ -206,10 +209,10 @@ TEST(Sweep, UnderAStateLimitDecidesOnlyWhenTheWholeSpaceFits) {
 }
 
 TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
-    // Lane & Row 36 is lost far past 24 MiB, even a layer at a time.
+    // Lane & Row 36 is lost far past 24 MiB, even a layer at a time (but for its dead ends).
     for (const Sweeper& sweeper : SWEEPERS) {
         Budget tight(BudgetLimits{0, 0, std::size_t{24} << 20});
-        const SolveResult r = sweeper.sweep(DealtPosition(36, 2), SolveOptions{}, 4, tight);
+        const SolveResult r = sweeper.sweep(DealtPosition(36, 2), WithoutDeadEnds(), 4, tight);
         EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << sweeper.name;
         EXPECT_EQ(r.limit, Stop::BYTES) << sweeper.name;
         // By layers what a refused look at the limit measured counts too: up to a store's
