@@ -42,7 +42,7 @@ constexpr int PARENT_BYTES = 5;
 // States of a level a thread reads at once.
 constexpr std::size_t STATES_A_TAKE = 4096;
 // Children waiting for the layers ahead that a thread holds before it writes them out.
-constexpr std::size_t AHEAD_BYTES = std::size_t{4} << 20;
+constexpr std::size_t AHEAD_BYTES = std::size_t{1} << 20;
 // The memory limit's share for the threads' sort buffers; the rest is left to the process.
 constexpr std::size_t SORT_SHARE_DIVISOR = 2;
 // A sort buffer smaller than this would make runs too short to be worth their files.
@@ -169,11 +169,11 @@ private:
     // the space.
     bool HoldBuffers() {
         const std::size_t bytes = FixedBytes() + threads_ * sortRecords_ * sizeof(Child);
-        mostHeld_ = bytes;
         if (sortRecords_ == 0 || !holding_.Hold(bytes)) {
             Fail(Stop::BYTES);
             return false;
         }
+        mostHeld_ = bytes;
         workers_.resize(threads_);
         return true;
     }

@@ -97,7 +97,7 @@ private:
 };
 
 // The bytes a reader or writer of records keeps in memory.
-constexpr std::size_t RECORD_BUFFER_BYTES = std::size_t{256} << 10;
+constexpr std::size_t RECORD_BUFFER_BYTES = std::size_t{128} << 10;
 
 // Records appended to a file through a buffer.
 template <class R>

@@ -8,11 +8,11 @@
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"
 #include "solver/search/sweep.h"
+#include "failing_disk.h"
 #include "solver_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -171,44 +171,6 @@ TEST(LayeredSweep, StopsAtAStateLimitAndCountsEveryStateOfALoss) {
     EXPECT_EQ(r.limit, Stop::STATES);
     EXPECT_EQ(sweep(300000).states, 247474u);
 }
-
-// The disk of the spill file and the step log, failing: every read, or every write from the
-// n-th on (1: the first), with EIO, for as long as it lives; it counts the calls it failed.
-class FailingDisk {
-public:
-    FailingDisk(bool reads, int fromWrite) : saved_(Disk()) {
-        fromWrite_ = fromWrite;
-        writes_ = 0;
-        failed_ = 0;
-        Disk() = DiskCalls{reads ? FailedRead : saved_.read, fromWrite > 0 ? CountedWrite : saved_.write};
-        real_ = saved_;
-    }
-    ~FailingDisk() { Disk() = saved_; }
-    FailingDisk(const FailingDisk&) = delete;
-    FailingDisk& operator=(const FailingDisk&) = delete;
-    static int Failed() { return failed_; }
-
-private:
-    static ssize_t FailedRead(int, void*, std::size_t, off_t) {
-        ++failed_;
-        errno = EIO;
-        return -1;
-    }
-    static ssize_t CountedWrite(int fd, const void* bytes, std::size_t size, off_t at) {
-        if (++writes_ >= fromWrite_) {
-            ++failed_;
-            errno = EIO;
-            return -1;
-        }
-        return real_.write(fd, bytes, size, at);
-    }
-
-    DiskCalls saved_;
-    static inline DiskCalls real_{};
-    static inline int fromWrite_ = 0;
-    static inline int writes_ = 0;
-    static inline int failed_ = 0;
-};
 
 TEST(LayeredSweep, AFailedReadOrWriteOfTheDiskEndsUndecidedNamingIt) {
     // Small games with every layer ahead set aside after every level (or none set aside),
