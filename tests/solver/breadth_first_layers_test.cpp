@@ -191,35 +191,16 @@ TEST(LayeredSweep, AFailedReadOrWriteOfTheDiskEndsUndecidedNamingIt) {
         {"writes, nothing set aside", false, 1, never, Stop::DISK_WRITE},  // the step log's
         {"writes from the second, layers set aside", false, 2, 0, Stop::DISK_WRITE},  // the spill file's
     };
-    SolveOptions options;
-    options.ranks = 5;
-    options.columns = 3;
     for (const Failure& f : failures) {
-        std::mt19937 random(4);
-        int failedWon = 0;
-        int failedLost = 0;
-        for (int i = 0; i < 30; ++i) {
-            const Position start = RandomSmallPosition(random, options.ranks, options.columns);
-            const std::string what = std::string(f.name) + ", position " + std::to_string(i);
-            Budget working(BudgetLimits{0, 0, std::size_t{1} << 30});
-            const SolveResult sound = SweepByLayers(start, options, 2, working, f.spillAt);
-            ASSERT_NE(sound.verdict, Verdict::UNDECIDED) << what;
-            const FailingDisk disk(f.reads, f.fromWrite);
-            Budget budget(BudgetLimits{0, 0, std::size_t{1} << 30});
-            const SolveResult r = SweepByLayers(start, options, 2, budget, f.spillAt);
-            if (FailingDisk::Failed() == 0) {
-                EXPECT_EQ(r.verdict, sound.verdict) << what;
-                continue;
-            }
-            (sound.verdict == Verdict::WINNABLE ? failedWon : failedLost) += 1;
-            EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
-            EXPECT_EQ(r.limit, f.named) << what;
-            EXPECT_EQ(budget.Reason(), f.named) << what;
-        }
+        const FailuresMet met = WalkOnAFailingDisk(
+            f.name, f.reads, f.fromWrite, false, f.named,
+            [&](const Position& start, const SolveOptions& options, Budget& budget) {
+                return SweepByLayers(start, options, 2, budget, f.spillAt);
+            });
         // Failures met in won games and in lost ones, or the table says nothing.
-        EXPECT_GT(failedWon, 3) << f.name;
+        EXPECT_GT(met.won, 3) << f.name;
         if (f.spillAt == 0 || !f.reads) {
-            EXPECT_GT(failedLost, 3) << f.name;
+            EXPECT_GT(met.lost, 3) << f.name;
         }
     }
 }

@@ -114,9 +114,7 @@ TEST(WalkOnDisk, StopsAtEachLimitNamingIt) {
 }
 
 TEST(WalkOnDisk, AFailedOrShortReadOrWriteEndsUndecidedNamingIt) {
-    // Small games with every file on disk, against the same walk on a disk that works: where
-    // a call failed, the walk is undecided and says which call it was; where none failed,
-    // the verdict is the same. A short call is a failed one: a level read or written in
+    // Small games with every file on disk (failing_disk.h). A short call is a failed one: a level read or written in
     // part would be a level with states missing, and a loss proved of a won game.
     struct Failure {
         const char* name;
@@ -132,35 +130,15 @@ TEST(WalkOnDisk, AFailedOrShortReadOrWriteEndsUndecidedNamingIt) {
         {"writes from the tenth", false, 10, false, Stop::DISK_WRITE},
         {"short writes from the tenth", false, 10, true, Stop::DISK_WRITE},
     };
-    SolveOptions options;
-    options.ranks = 5;
-    options.columns = 3;
     for (const Failure& f : failures) {
-        std::mt19937 random(4);
-        int failedWon = 0;
-        int failedLost = 0;
-        for (int i = 0; i < 30; ++i) {
-            const Position start = RandomSmallPosition(random, options.ranks, options.columns);
-            const std::string what = std::string(f.name) + ", position " + std::to_string(i);
-            Budget working(BudgetLimits{});
-            const SolveResult sound = WalkLayersOnDisk(start, options, 2, working, AllOnDisk());
-            ASSERT_NE(sound.verdict, Verdict::UNDECIDED) << what;
-            const FailingDisk disk(f.reads, f.fromWrite, f.shortened);
-            Budget budget(BudgetLimits{});
-            const SolveResult r = WalkLayersOnDisk(start, options, 2, budget, AllOnDisk());
-            if (FailingDisk::Failed() == 0) {
-                EXPECT_EQ(r.verdict, sound.verdict) << what;
-                continue;
-            }
-            (sound.verdict == Verdict::WINNABLE ? failedWon : failedLost) += 1;
-            EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
-            EXPECT_EQ(r.limit, f.named) << what;
-            EXPECT_EQ(budget.Reason(), f.named) << what;
-            EXPECT_TRUE(r.line.empty()) << what;
-        }
+        const FailuresMet met = WalkOnAFailingDisk(
+            f.name, f.reads, f.fromWrite, f.shortened, f.named,
+            [](const Position& start, const SolveOptions& options, Budget& budget) {
+                return WalkLayersOnDisk(start, options, 2, budget, AllOnDisk());
+            });
         // Failures met in won games and in lost ones, or the table says nothing.
-        EXPECT_GT(failedWon, 3) << f.name;
-        EXPECT_GT(failedLost, 3) << f.name;
+        EXPECT_GT(met.won, 3) << f.name;
+        EXPECT_GT(met.lost, 3) << f.name;
     }
 }
 
