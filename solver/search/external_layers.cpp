@@ -82,6 +82,8 @@ public:
     using State = StateRecord<KEY>;
     using Child = ChildRecord<KEY>;
     using Level = RecordFile<State>;
+    // A take is a block of the level's file, read alone.
+    static_assert(STATES_A_TAKE == Level::BLOCK);
 
     DiskWalk(const SolveOptions& options, const SearchStart& begin, unsigned threads, Budget& budget,
              ScratchDisk& disk, StepLog& log, const DiskWalkSettings& settings)
@@ -161,9 +163,9 @@ private:
     // The buffers beside the sort buffers: each thread's children for the layers ahead, its
     // reads of a level and a merge of its own, and the merge that makes a level.
     std::size_t FixedBytes() const {
-        const std::size_t perThread = AHEAD_BYTES + STATES_A_TAKE * sizeof(State) + inMemoryBytes_ +
-                                      (fanIn_ + 1) * RECORD_BUFFER_BYTES;
-        return threads_ * perThread + (fanIn_ + 4) * RECORD_BUFFER_BYTES + 3 * inMemoryBytes_;
+        const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
+        const std::size_t perThread = AHEAD_BYTES + RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
+        return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_;
     }
     // All the walk's buffers, held from the start: the memory it needs does not grow with
     // the space.
@@ -324,7 +326,7 @@ private:
         }
         SortUnique(records);
         auto run = std::make_unique<RecordFile<Child>>(disk_);
-        const bool written = run->Append(records.data(), records.size());
+        const bool written = run->Append(records.data(), records.size()) && run->Flush();
         records.clear();
         if (!written) {
             return;

@@ -1,9 +1,10 @@
-// A file of records of one fixed size on the walk's scratch disk (scratch_disk.h): appended
-// in order by one writer, read back by ranges (several threads at once) or in order. Every
-// byte it holds on disk is counted there, and given back when the file goes; a file of few
-// records stays in memory.
+// A file of records of one fixed size on the walk's scratch disk (scratch_disk.h), their keys
+// front-coded (front_coding.h) in blocks: appended in order by one writer, read back by
+// ranges (several threads at once) or in order. Every byte it holds on disk is counted
+// there, and given back when the file goes; a file of few records stays in memory.
 #pragma once
 
+#include "solver/store/front_coding.h"
 #include "solver/store/scratch_disk.h"
 #include "solver/store/temporary_file.h"
 
@@ -16,13 +17,17 @@
 template <class R>
 class RecordFile {
 public:
+    // Records a block: each block's first key is whole, so a block is read alone.
+    static constexpr std::size_t BLOCK = 4096;
+
     // The file is made only once its records pass the disk's bytes kept in memory: a walk
     // makes many small files, and making one costs more than filling it.
     explicit RecordFile(ScratchDisk& disk) : disk_(disk) {}
-    ~RecordFile() { disk_.Give(onDisk_ * sizeof(R)); }
+    ~RecordFile() { disk_.Give(written_); }
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
+    // Appended after the records before them, written once a megabyte is coded or at Flush.
     // False, the failure kept on the disk, when there was no room or a write failed (a
     // short one too). One thread at a time.
     bool Append(const R* records, std::size_t count) {
@@ -34,33 +39,80 @@ public:
         if (file_ == nullptr && !MakeFile()) {
             return false;
         }
-        for (std::size_t done = 0; done < count;) {
-            const std::size_t part = std::min(count - done, WRITE_RECORDS);
-            if (!Write(records + done, part)) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (count_ % BLOCK == 0) {
+                blockAt_.push_back(written_ + coded_.size());
+            }
+            EncodeRecord(records[i], count_ % BLOCK == 0 ? nullptr : &last_, coded_);
+            last_ = records[i];
+            ++count_;
+            if (coded_.size() >= FLUSH_BYTES && !Flush()) {
                 return false;
             }
-            done += part;
         }
         return true;
     }
-    // Records first .. first + count - 1; false, the failure kept on the disk, when the read
-    // failed or came short.
+    // What is appended, to the file; needed before a read.
+    bool Flush() {
+        if (coded_.empty()) {
+            return !disk_.Failed();
+        }
+        const std::uint64_t bytes = coded_.size();
+        if (disk_.Failed() || !disk_.Take(bytes)) {
+            return false;
+        }
+        if (!file_->WriteAt(written_, coded_.data(), coded_.size())) {
+            disk_.Give(bytes);
+            disk_.Fail(Stop::DISK_WRITE);
+            return false;
+        }
+        written_ += bytes;
+        coded_.clear();
+        return true;
+    }
+    // Records first .. first + count - 1, flushed; false, the failure kept on the disk,
+    // when the read failed or came short. Safe from several threads.
     bool Read(std::uint64_t first, R* records, std::size_t count) const {
         if (file_ == nullptr) {
             std::copy_n(inMemory_.data() + first, count, records);
             return true;
         }
-        if (!file_->ReadAt(first * sizeof(R), records, count * sizeof(R))) {
+        if (count == 0) {
+            return true;
+        }
+        const std::size_t block = static_cast<std::size_t>(first / BLOCK);
+        const std::size_t last = static_cast<std::size_t>((first + count - 1) / BLOCK);
+        const std::uint64_t from = blockAt_[block];
+        const std::uint64_t to = last + 1 < blockAt_.size() ? blockAt_[last + 1] : written_;
+        std::vector<std::uint8_t> coded(static_cast<std::size_t>(to - from));
+        if (!file_->ReadAt(from, coded.data(), coded.size())) {
             disk_.Fail(Stop::DISK_READ);
             return false;
+        }
+        std::size_t at = 0;
+        R record{};
+        R previous{};
+        for (std::uint64_t n = std::uint64_t{block} * BLOCK; n < first + count; ++n) {
+            const std::size_t took =
+                DecodeRecord(coded.data() + at, coded.size() - at, n % BLOCK == 0 ? nullptr : &previous, record);
+            if (took == 0) {
+                disk_.Fail(Stop::DISK_READ);
+                return false;
+            }
+            at += took;
+            previous = record;
+            if (n >= first) {
+                records[n - first] = record;
+            }
         }
         return true;
     }
     std::uint64_t Count() const { return count_; }
+    // The bytes written to disk.
+    std::uint64_t Bytes() const { return written_; }
 
 private:
-    // A write of a few megabytes at most: the kernel writes no more than 2 GiB at once.
-    static constexpr std::size_t WRITE_RECORDS = std::max<std::size_t>(1, (std::size_t{8} << 20) / sizeof(R));
+    static constexpr std::size_t FLUSH_BYTES = std::size_t{1} << 20;
 
     // The file, with the records kept in memory so far.
     bool MakeFile() {
@@ -72,32 +124,25 @@ private:
         std::vector<R> held;
         held.swap(inMemory_);
         count_ = 0;
-        return Write(held.data(), held.size());
-    }
-    bool Write(const R* records, std::size_t count) {
-        const std::uint64_t bytes = count * sizeof(R);
-        if (disk_.Failed() || !disk_.Take(bytes)) {
-            return false;
-        }
-        if (!file_->WriteAt(count_ * sizeof(R), records, bytes)) {
-            disk_.Give(bytes);
-            disk_.Fail(Stop::DISK_WRITE);
-            return false;
-        }
-        count_ += count;
-        onDisk_ += count;
-        return true;
+        return Append(held.data(), held.size());
     }
 
     ScratchDisk& disk_;
     std::unique_ptr<TemporaryFile> file_;
     std::vector<R> inMemory_;
+    std::vector<std::uint8_t> coded_;      // appended, not yet written
+    std::vector<std::uint64_t> blockAt_;  // where each block begins in the file
+    R last_{};
     std::uint64_t count_ = 0;
-    std::uint64_t onDisk_ = 0;
+    std::uint64_t written_ = 0;
 };
 
-// The bytes a reader or writer of records keeps in memory.
+// The bytes a writer of records keeps in memory beside its file's, and the most a reader
+// holds (a block, and its bytes coded as it reads them).
 constexpr std::size_t RECORD_BUFFER_BYTES = std::size_t{128} << 10;
+constexpr std::size_t RECORD_FILE_BYTES = (std::size_t{1} << 20) + RECORD_BUFFER_BYTES;
+template <class R>
+constexpr std::size_t RECORD_READER_BYTES = RecordFile<R>::BLOCK * (sizeof(R) + CodedBytes<R>());
 
 // Records appended to a file through a buffer.
 template <class R>
@@ -111,7 +156,7 @@ public:
         return buffer_.size() < BUFFER_RECORDS || Flush();
     }
     bool Flush() {
-        good_ = good_ && file_.Append(buffer_.data(), buffer_.size());
+        good_ = good_ && file_.Append(buffer_.data(), buffer_.size()) && file_.Flush();
         buffer_.clear();
         return good_;
     }
@@ -130,9 +175,8 @@ class RecordReader {
 public:
     explicit RecordReader(const RecordFile<R>* file)
         : file_(file), end_(file != nullptr ? file->Count() : 0) {
-        // No larger than the file: most files of a walk are small.
-        buffer_.resize(static_cast<std::size_t>(
-            std::min<std::uint64_t>(end_, std::max<std::size_t>(1, RECORD_BUFFER_BYTES / sizeof(R)))));
+        // A block at a time, and no more than the file: most files of a walk are small.
+        buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(end_, RecordFile<R>::BLOCK)));
     }
     // The next record, null past the last or once a read failed (the disk then says so).
     const R* Next() {
