@@ -49,6 +49,9 @@ constexpr std::size_t SORT_SHARE_DIVISOR = 2;
 constexpr std::size_t LEAST_SORT_BYTES = std::size_t{64} << 10;
 // Without a memory limit, the sort buffers of all threads together.
 constexpr std::size_t UNLIMITED_SORT_BYTES = std::size_t{1} << 30;
+// A run is written without the states of the two levels before it when it has at least this
+// share of their states: reading them through then costs at most this many times the run.
+constexpr std::uint64_t FILTER_SHARE = 4;
 // States stored between two reports to the budget.
 constexpr std::uint64_t SPEND_EVERY = 4096;
 
@@ -139,6 +142,29 @@ public:
     const Win& WinMet() const { return win_; }
 
 private:
+    // The keys of the two levels before the next (none, or one, for the first levels of a
+    // layer), read in order beside children in key order: a child met there is no new state.
+    // A read that fails holds nothing back, and the disk then ends the walk.
+    class LevelsBefore {
+    public:
+        LevelsBefore(const Level* current, const Level* previous)
+            : inCurrent_(current), inPrevious_(previous), atCurrent_(inCurrent_.Next()), atPrevious_(inPrevious_.Next()) {}
+        bool Hold(const Child& child) { return Met(inCurrent_, atCurrent_, child) || Met(inPrevious_, atPrevious_, child); }
+
+    private:
+        static bool Met(RecordReader<State>& reader, const State*& at, const Child& child) {
+            while (at != nullptr && std::memcmp(at->key, child.key, KEY) < 0) {
+                at = reader.Next();
+            }
+            return at != nullptr && std::memcmp(at->key, child.key, KEY) == 0;
+        }
+
+        RecordReader<State> inCurrent_;
+        RecordReader<State> inPrevious_;
+        const State* atCurrent_;
+        const State* atPrevious_;
+    };
+
     // One thread's buffers, kept from level to level.
     struct Worker {
         std::vector<Child> sort;
@@ -164,7 +190,7 @@ private:
     // reads of a level and a merge of its own, and the merge that makes a level.
     std::size_t FixedBytes() const {
         const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
-        const std::size_t perThread = AHEAD_BYTES + RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
+        const std::size_t perThread = AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
         return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_;
     }
     // All the walk's buffers, held from the start: the memory it needs does not grow with
@@ -213,7 +239,11 @@ private:
         std::unique_ptr<Level> previous;
         waiting_.Drop(layer);
         while (Going() && current != nullptr && current->Count() > 0) {
+            against_ = current.get();
+            againstPrevious_ = previous.get();
             Runs<Child> runs = ExpandLevel(layer, *current, base);
+            against_ = nullptr;
+            againstPrevious_ = nullptr;
             if (!Going()) {
                 return;
             }
@@ -318,13 +348,28 @@ private:
         Halt();
     }
 
-    // The records of a sort buffer, sorted with each key once, as a run of their own.
+    // The records of a sort buffer, sorted with each key once, as a run of their own. Most
+    // children of a level are states of the two levels before it: a run of at least a
+    // FILTER_SHARE-th of their states is written without those (which reads them through,
+    // so a smaller run is left for the merge that makes the level to sort out).
     void WriteRun(std::vector<Child>& records) {
         if (records.empty() || !Going()) {
             records.clear();
             return;
         }
         SortUnique(records);
+        const std::uint64_t before = (against_ != nullptr ? against_->Count() : 0) +
+                                     (againstPrevious_ != nullptr ? againstPrevious_->Count() : 0);
+        if (before > 0 && records.size() * FILTER_SHARE >= before) {
+            LevelsBefore levels(against_, againstPrevious_);
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [&](const Child& child) { return levels.Hold(child); }),
+                          records.end());
+            if (!Going()) {
+                // A level not read whole holds back nothing: the walk ends here.
+                return;
+            }
+        }
         auto run = std::make_unique<RecordFile<Child>>(disk_);
         const bool written = run->Append(records.data(), records.size()) && run->Flush();
         records.clear();
@@ -394,16 +439,7 @@ private:
         }
         auto level = std::make_unique<Level>(disk_);
         RecordWriter<State> out(*level);
-        RecordReader<State> inCurrent(current);
-        RecordReader<State> inPrevious(previous);
-        const State* atCurrent = inCurrent.Next();
-        const State* atPrevious = inPrevious.Next();
-        const auto seenIn = [](RecordReader<State>& reader, const State*& at, const Child& child) {
-            while (at != nullptr && std::memcmp(at->key, child.key, KEY) < 0) {
-                at = reader.Next();
-            }
-            return at != nullptr && std::memcmp(at->key, child.key, KEY) == 0;
-        };
+        LevelsBefore before(current, previous);
         std::uint64_t unspent = 0;
         const auto spend = [&] {
             const bool room = log_.Steps() < log_.MaxSteps() && disk_.Take(unspent * log_.StepBytes());
@@ -413,7 +449,7 @@ private:
             return budget_.Spend(std::exchange(unspent, 0)) && room;
         };
         const bool merged = MergeRuns(runs, [&](const Child& child) {
-            if (seenIn(inCurrent, atCurrent, child) || seenIn(inPrevious, atPrevious, child)) {
+            if (before.Hold(child)) {
                 return true;
             }
             State state;
@@ -474,6 +510,10 @@ private:
     Budget::Holding holding_;
     LayerChunks<Child> waiting_;
     std::vector<Worker> workers_;
+    // The levels the children of the level being expanded are held against: it, and the
+    // one before it.
+    const Level* against_ = nullptr;
+    const Level* againstPrevious_ = nullptr;
     std::mutex runsLock_;
     std::vector<Runs<Child>> tiers_;  // the runs of the level or layer being made, by tier
 };
