@@ -45,8 +45,10 @@ constexpr std::size_t STATES_A_TAKE = 4096;
 constexpr std::size_t AHEAD_BYTES = std::size_t{1} << 20;
 // The memory limit's share for the threads' sort buffers; the rest is left to the process.
 constexpr std::size_t SORT_SHARE_DIVISOR = 2;
-// A sort buffer smaller than this would make runs too short to be worth their files.
-constexpr std::size_t LEAST_SORT_BYTES = std::size_t{64} << 10;
+// A thread's sort buffer no smaller than this, or the walk does not start (the memory limit
+// is reached): shorter runs would make a walk of billions of states one of millions of
+// files and merges, for days.
+constexpr std::size_t LEAST_SORT_BYTES = std::size_t{16} << 20;
 // Without a memory limit, the sort buffers of all threads together.
 constexpr std::size_t UNLIMITED_SORT_BYTES = std::size_t{1} << 30;
 // A run is written without the states of the two levels before it when it has at least this
