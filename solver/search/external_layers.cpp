@@ -41,8 +41,9 @@ namespace {
 constexpr int PARENT_BYTES = 5;
 // States of a level a thread reads at once.
 constexpr std::size_t STATES_A_TAKE = 4096;
-// Children waiting for the layers ahead that a thread holds before it writes them out.
-constexpr std::size_t AHEAD_BYTES = std::size_t{1} << 20;
+// Children waiting for the layers ahead that a thread holds before it writes them out, each
+// layer's sorted with each once: the more at once, the fewer twice.
+constexpr std::size_t AHEAD_BYTES = std::size_t{4} << 20;
 // The memory limit's share for the threads' sort buffers; the rest is left to the process.
 constexpr std::size_t SORT_SHARE_DIVISOR = 2;
 // A thread's sort buffer no smaller than this, or the walk does not start (the memory limit
@@ -192,7 +193,7 @@ private:
     // reads of a level and a merge of its own, and the merge that makes a level.
     std::size_t FixedBytes() const {
         const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
-        const std::size_t perThread = AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
+        const std::size_t perThread = 3 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
         return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_;
     }
     // All the walk's buffers, held from the start: the memory it needs does not grow with
@@ -229,9 +230,9 @@ private:
     void StoreRoot(const Board& root) {
         PackedKey key;
         coder_.Encode(root, key);
-        Child record;
-        MakeRecord(key, log_.NoParent(), 0, record);
-        waiting_.Put(layering_.Of(root), &record, 1);
+        std::vector<Child> record(1);
+        MakeRecord(key, log_.NoParent(), 0, record[0]);
+        waiting_.Put(layering_.Of(root), record);
     }
 
     // The layer's states that waited, then level after level until one is empty.
@@ -261,20 +262,19 @@ private:
         const auto& chunks = waiting_.ChunksOf(layer);
         std::atomic<std::size_t> nextChunk{0};
         OnThreads(waiting_.Records(layer), [&](Worker& worker) {
+            std::vector<Child> chunk;
             for (std::size_t c; Going() && (c = nextChunk.fetch_add(1)) < chunks.size();) {
-                for (std::uint64_t done = 0; done < chunks[c].count && Going();) {
+                if (!waiting_.Read(chunks[c], chunk)) {
+                    return;
+                }
+                for (std::size_t done = 0; done < chunk.size();) {
                     std::vector<Child>& sort = worker.sort;
                     if (sort.size() == sortRecords_) {
                         WriteRun(sort);
                     }
-                    const auto count = static_cast<std::size_t>(
-                        std::min<std::uint64_t>(chunks[c].count - done, sortRecords_ - sort.size()));
-                    const std::size_t at = sort.size();
-                    sort.resize(at + count);
-                    if (!waiting_.Read(chunks[c].first + done, sort.data() + at, count)) {
-                        sort.resize(at);
-                        return;
-                    }
+                    const std::size_t count = std::min(chunk.size() - done, sortRecords_ - sort.size());
+                    sort.insert(sort.end(), chunk.begin() + static_cast<std::ptrdiff_t>(done),
+                                chunk.begin() + static_cast<std::ptrdiff_t>(done + count));
                     done += count;
                 }
             }
@@ -424,7 +424,7 @@ private:
         for (std::size_t layer = 0; layer < worker.ahead.size(); ++layer) {
             std::vector<Child>& records = worker.ahead[layer];
             if (!records.empty() && Going()) {
-                waiting_.Put(static_cast<int>(layer), records.data(), records.size());
+                waiting_.Put(static_cast<int>(layer), records);
             }
             // Given back: over the walk a thread meets many layers, each once or twice.
             std::vector<Child>().swap(records);

@@ -71,7 +71,7 @@ private:
 
 TEST(WalkOnDisk, StopsAtEachLimitNamingIt) {
     // Lane & Row 62 under limits it fits and limits it does not: memory the buffers need
-    // (some 16 MiB a thread, and as much again for sorting, from half the limit), the states
+    // (some 27 MiB a thread, and 16 MiB more for sorting, from half the limit), the states
     // of its space, and the bytes its files hold at once (a few megabytes).
     const std::size_t mib = std::size_t{1} << 20;
     struct Limit {
@@ -82,7 +82,7 @@ TEST(WalkOnDisk, StopsAtEachLimitNamingIt) {
     };
     const Limit limits[] = {
         {"memory for the buffers alone", {0, 0, 64 * mib}, 0, Stop::BYTES},
-        {"memory enough", {0, 0, 256 * mib}, 0, Stop::NONE},
+        {"memory enough", {0, 0, 512 * mib}, 0, Stop::NONE},
         {"states too few", {100000, 0, 0}, 0, Stop::STATES},
         {"states enough", {LOST_62_STATES + 1, 0, 0}, 0, Stop::NONE},
         {"disk too small", {}, 256 << 10, Stop::DISK_SPACE},
