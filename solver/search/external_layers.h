@@ -28,9 +28,9 @@ struct DiskWalkSettings {
 // WINNABLE with a line (in the position's own columns; the caller replays it) when it meets
 // the won state; NOT_WINNABLE when every layer is walked; UNDECIDED when the budget stopped
 // it, when its files would pass options.maxDisk bytes (0: three quarters of what is free
-// when it starts, leaving at least 4 GiB free) or the free space runs low (DISK_SPACE), when
-// a read or a write of the disk failed (DISK_READ, DISK_WRITE: never a verdict then), or
-// when its buffers do not fit the memory limit (BYTES).
+// when it starts, leaving at least 4 GiB free, or half of it on a small disk) or the free
+// space runs low (DISK_SPACE), when a read or a write of the disk failed (DISK_READ,
+// DISK_WRITE: never a verdict then), or when its buffers do not fit the memory limit (BYTES).
 // states counts the states stored (for a loss, every state of the space, as the sweep by
 // layers counts them), bytes the memory its buffers held, disk the most its files held.
 SolveResult WalkLayersOnDisk(const Position& from, const SolveOptions& options, unsigned threads,

@@ -8,7 +8,9 @@ ScratchDisk::ScratchDisk(std::uint64_t limit, std::size_t inMemory)
     : directory_(TemporaryDirectory()), inMemory_(inMemory) {
     const std::uint64_t free = FreeBytesIn(directory_);
     const std::uint64_t share = free / 100 * DEFAULT_DISK_SHARE_PERCENT;
-    limit_ = limit != 0 ? limit : std::min(share, free > DISK_KEPT_FREE ? free - DISK_KEPT_FREE : 0);
+    // On a small disk, keeping DISK_KEPT_FREE free would leave the walk nothing: half of it then.
+    const std::uint64_t keeping = std::max(free > DISK_KEPT_FREE ? free - DISK_KEPT_FREE : 0, free / 2);
+    limit_ = limit != 0 ? limit : std::min(share, keeping);
     // What a walk within its limit would leave free, halved: below that, others are filling
     // the disk too.
     keptFree_ = (free - std::min(free, limit_)) / 2;

@@ -11,14 +11,16 @@
 #include <string>
 
 // Of what the file system has free when a walk starts, the share it may fill by default;
-// and at most so much that this much stays free.
+// and at most so much that this much stays free, unless that would leave the walk less than
+// half of the free space.
 constexpr std::uint64_t DEFAULT_DISK_SHARE_PERCENT = 75;
 constexpr std::uint64_t DISK_KEPT_FREE = std::uint64_t{4} << 30;
 
 class ScratchDisk {
 public:
     // A limit of 0 is the default: three quarters of what is free in the temporary directory
-    // now, but never so much that less than DISK_KEPT_FREE would be left.
+    // now, but never so much that less than DISK_KEPT_FREE would be left (on a disk of less
+    // than 8 GiB free, half of it).
     // Files of no more than inMemory bytes stay in memory (record_file.h).
     explicit ScratchDisk(std::uint64_t limit = 0, std::size_t inMemory = 0);
     ScratchDisk(const ScratchDisk&) = delete;
