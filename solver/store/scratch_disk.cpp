@@ -12,8 +12,9 @@ ScratchDisk::ScratchDisk(std::uint64_t limit, std::size_t inMemory)
     const std::uint64_t keeping = std::max(free > DISK_KEPT_FREE ? free - DISK_KEPT_FREE : 0, free / 2);
     limit_ = limit != 0 ? limit : std::min(share, keeping);
     // What a walk within its limit would leave free, halved: below that, others are filling
-    // the disk too.
-    keptFree_ = (free - std::min(free, limit_)) / 2;
+    // the disk too. A limit past the free space keeps a sixteenth of it, so that the walk
+    // ends at its limit before a write fails for want of room.
+    keptFree_ = std::max((free - std::min(free, limit_)) / 2, free / 16);
 }
 
 bool ScratchDisk::Take(std::uint64_t bytes) {
