@@ -15,6 +15,7 @@ const char* LimitWord(Stop why) {
     case Stop::BYTES: return "memory";
     case Stop::DISK_READ: return "disk-read";
     case Stop::DISK_WRITE: return "disk-write";
+    case Stop::DISK_SPACE: return "disk-space";
     case Stop::NONE:
     case Stop::DONE: break;
     }
@@ -22,7 +23,8 @@ const char* LimitWord(Stop why) {
 }
 
 bool WordLimit(const std::string& word, Stop& why) {
-    for (Stop s : {Stop::STATES, Stop::SECONDS, Stop::BYTES, Stop::DISK_READ, Stop::DISK_WRITE, Stop::DONE}) {
+    for (Stop s : {Stop::STATES, Stop::SECONDS, Stop::BYTES, Stop::DISK_READ, Stop::DISK_WRITE, Stop::DISK_SPACE,
+                   Stop::DONE}) {
         if (word == LimitWord(s)) {
             why = s;
             return true;

@@ -53,6 +53,10 @@ const char HELP[] =
     "  --max-seconds S  give up (undecided) after S seconds (with --table, 600 a deal)\n"
     "  --max-memory M   give up (undecided) before the search holds more than M bytes\n"
     "                   (suffix K, M or G; half the memory available by default)\n"
+    "  --max-disk D     give up (undecided) before the walk on disk keeps more than D\n"
+    "                   bytes in the temporary directory (suffix K, M or G; three\n"
+    "                   quarters of its free space by default, leaving at least 4G\n"
+    "                   free, or half of it on a small disk)\n"
     "  --threads T      processors for the widest searches of a deal (all of them, or\n"
     "                   for a table those of --jobs)\n"
     "  --table          every seed from --first (0) to --last (65535), one line a seed;\n"
@@ -87,6 +91,7 @@ struct Arguments {
     long long maxStates = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;  // 0: the default share of the memory available
+    std::size_t maxDisk = 0;   // 0: the default share of the free disk
     std::vector<std::string> files;
 };
 
@@ -160,6 +165,11 @@ std::string Parse(int argc, char** argv, Arguments& a) {
         } else if (arg == "--max-memory") {
             if (!ParseSize(value, a.maxBytes)) {
                 return "--max-memory wants a size above 0: bytes, or a number with K, M or G";
+            }
+            ++i;
+        } else if (arg == "--max-disk") {
+            if (!ParseSize(value, a.maxDisk)) {
+                return "--max-disk wants a size above 0: bytes, or a number with K, M or G";
             }
             ++i;
         } else if (arg == "--again") {
@@ -253,6 +263,7 @@ SolveOptions OptionsOf(const Arguments& a) {
     options.maxStates = static_cast<std::uint64_t>(a.maxStates);
     options.maxSeconds = a.maxSeconds > 0 ? a.maxSeconds : a.table ? TABLE_SECONDS : 0;
     options.maxBytes = a.maxBytes != 0 ? a.maxBytes : DefaultMemoryLimit();
+    options.maxDisk = a.maxDisk;
     return options;
 }
 

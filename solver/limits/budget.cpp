@@ -72,7 +72,8 @@ void Budget::Halt(Stop why) {
     // Memory is not a stage's own: what one stage cannot hold, the next would not hold
     // either, so the memory limit ends the whole solve the share is part of.
     Budget* b = this;
-    const bool wholeSolve = why == Stop::BYTES || why == Stop::DISK_READ || why == Stop::DISK_WRITE;
+    const bool wholeSolve = why == Stop::BYTES || why == Stop::DISK_READ || why == Stop::DISK_WRITE ||
+                            why == Stop::DISK_SPACE;
     while (wholeSolve && b->spendsParent_) {
         b = b->parent_;
     }
@@ -140,6 +141,7 @@ const char* StopText(Stop why) {
     case Stop::BYTES: return "the memory limit was reached";
     case Stop::DISK_READ: return "a read of the disk failed";
     case Stop::DISK_WRITE: return "a write to the disk failed";
+    case Stop::DISK_SPACE: return "the disk limit was reached";
     case Stop::NONE:
     case Stop::DONE: break;
     }

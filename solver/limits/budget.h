@@ -18,9 +18,9 @@ struct BudgetLimits {
 };
 
 // Why a budget stopped its users: one of its limits, a read or a write of the disk that
-// failed (a walk that keeps states or steps on disk), or DONE when the answer is known
+// failed or the disk's limit reached (a walk that keeps states or steps on disk), or DONE when the answer is known
 // elsewhere (another thread's proof) or no longer wanted.
-enum class Stop : std::uint8_t { NONE, STATES, SECONDS, BYTES, DISK_READ, DISK_WRITE, DONE };
+enum class Stop : std::uint8_t { NONE, STATES, SECONDS, BYTES, DISK_READ, DISK_WRITE, DISK_SPACE, DONE };
 
 // A budget is a root (a whole solve), a share of another (a stage: the states it spends
 // count against the whole too) or a budget of its own under another (a deal of the table,

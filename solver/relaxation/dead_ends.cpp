@@ -336,3 +336,10 @@ DeadEnds::Counts DeadEnds::Tally() const {
     counts.searched = searched_.load(std::memory_order_relaxed);
     return counts;
 }
+
+DeadEndLimits DeadEndLimitsWithin(std::size_t bytesLimit) {
+    DeadEndLimits limits;
+    const std::size_t most = std::size_t{32} << 20;
+    limits.cacheBytes = bytesLimit != 0 ? std::min(most, bytesLimit / 16) : most;
+    return limits;
+}

@@ -31,6 +31,10 @@ struct DeadEndLimits {
     std::vector<int> games = {1};
 };
 
+// The limits a walk within bytesLimit (0: none) gives its test: the verdicts remembered
+// within a sixteenth of it, and no more than 32 MiB, since the walk's own stores need the rest.
+DeadEndLimits DeadEndLimitsWithin(std::size_t bytesLimit);
+
 class DeadEnds {
 public:
     // For the states reachable from root (the keys of a relaxed game are read against its

@@ -30,6 +30,7 @@
 
 #include "solver/state/children.h"
 #include "solver/state/layers.h"
+#include "solver/search/path_of_steps.h"
 #include "solver/store/shared_store.h"
 #include "solver/store/spill_file.h"
 #include "solver/store/step_log.h"
@@ -176,46 +177,6 @@ struct Win {
     std::uint32_t parent = StepLog::NONE;
     std::uint8_t child = 0;
 };
-
-// The keys from the root (left out) to the won state, by the steps the log kept: each step
-// is a child's index among the children the walk made of its parent's decoded board.
-bool PathOfSteps(StepLog& log, const Win& win, const PackedKey& rootKey, const KeyCoder& coder,
-                 const SolveOptions& options, std::vector<PackedKey>& path) {
-    std::vector<std::uint8_t> steps{win.child};
-    std::uint32_t at = win.parent;
-    for (std::uint64_t guard = 0;; ++guard) {
-        std::uint32_t parent = 0;
-        std::uint8_t child = 0;
-        if (guard > log.Steps() || !log.Read(at, parent, child)) {
-            return false;
-        }
-        if (parent == StepLog::NONE) {
-            break;
-        }
-        steps.push_back(child);
-        at = parent;
-    }
-    PackedKey key = rootKey;
-    BoardMove moves[MAX_BOARD_MOVES];
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        Board board;
-        coder.Decode(key, board);
-        const int count = GenerateMoves(board, options, moves);
-        int index = 0;
-        bool found = false;
-        ForEachChild(board, key, moves, count, options, coder, [&](const Board&, const PackedKey& child) {
-            if (index++ == *step) {
-                path.push_back(child);
-                found = true;
-            }
-        });
-        if (!found) {
-            return false;
-        }
-        key = path.back();
-    }
-    return true;
-}
 
 // One walk over the layers: the stores of the levels it walks and of the layers ahead, the
 // states set aside on disk, the step log, the win met and the counts, shared by its steps.
@@ -377,7 +338,7 @@ private:
     bool LogLevel(std::uint64_t& base) {
         base = log_.Steps();
         const std::uint64_t numbers = current_->Numbers();
-        if (base + numbers > StepLog::MAX_STEPS) {
+        if (base + numbers > log_.MaxSteps()) {
             Fail(Stop::BYTES);
             return false;
         }
@@ -605,15 +566,6 @@ private:
     DeadEnds* const deadEnds_;
 };
 
-// The dead-end test's verdicts remembered within a sixteenth of the memory limit, and no
-// more than 32 MiB: the walk's own stores need the rest.
-DeadEndLimits DeadEndLimitsFor(const Budget& budget) {
-    DeadEndLimits limits;
-    const std::size_t most = std::size_t{32} << 20;
-    limits.cacheBytes = budget.BytesLimit() != 0 ? std::min(most, budget.BytesLimit() / 16) : most;
-    return limits;
-}
-
 }  // namespace
 
 SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsigned threads,
@@ -635,7 +587,7 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
     if (options.reductions.deadEnds) {
         try {
             deadEnds = std::make_unique<DeadEnds>(begin.root, options.movable,
-                                                  measure != nullptr ? measure->limits : DeadEndLimitsFor(budget));
+                                                  measure != nullptr ? measure->limits : DeadEndLimitsWithin(budget.BytesLimit()));
         } catch (const std::bad_alloc&) {
             budget.Halt(Stop::BYTES);
             result.limit = budget.Reason();
@@ -661,17 +613,6 @@ SolveResult SweepByLayers(const Position& from, const SolveOptions& given, unsig
         result.limit = cut ? budget.Reason() : Stop::NONE;
         return result;
     }
-    PackedKey rootKey;
-    begin.coder.Encode(begin.root, rootKey);
-    std::vector<PackedKey> path;
-    if (!PathOfSteps(log, walk.WinMet(), rootKey, begin.coder, options, path)) {
-        // The log could not be read back: the win stands unshown, so undecided.
-        budget.Halt(Stop::DISK_READ);
-        result.verdict = Verdict::UNDECIDED;
-        result.limit = budget.Reason();
-        return result;
-    }
-    result.line = LineThrough(begin.start, begin.rootLine, path, options, begin.coder);
-    result.verdict = Verdict::WINNABLE;
+    WinFromLog(log, walk.WinMet().parent, walk.WinMet().child, begin, options, budget, result);
     return result;
 }

@@ -35,6 +35,8 @@ struct SolveOptions {
     std::uint64_t maxStates = 0;
     double maxSeconds = 0;
     std::size_t maxBytes = 0;
+    // The bytes the walk on disk may keep in its files (0: a share of the free space).
+    std::uint64_t maxDisk = 0;
     // Smaller games of the same family, for tests: only the cards of lower ranks take part,
     // and only the first columns are used.
     int ranks = RANK_COUNT;
@@ -57,6 +59,7 @@ struct SolveResult {
     std::vector<BoardMove> line;  // the winning line, in the position's own columns
     std::uint64_t states = 0;     // distinct states stored
     std::size_t bytes = 0;        // memory the search held at its largest
+    std::uint64_t disk = 0;       // bytes its files held at their largest (a walk on disk)
     Stop limit = Stop::NONE;      // when undecided, the limit that ended it
 };
 

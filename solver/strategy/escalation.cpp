@@ -3,6 +3,7 @@
 
 #include "solver/limits/clock.h"
 #include "solver/search/breadth_first_layers.h"
+#include "solver/search/external_layers.h"
 #include "solver/search/sweep.h"
 #include "solver/strategy/portfolio.h"
 #include "solver/strategy/staged_solve.h"
@@ -70,6 +71,9 @@ std::string StageName(int stage) {
     }
     if (stage == LAYERED_STAGE) {
         return "sweep by layers";
+    }
+    if (stage == DISK_STAGE) {
+        return "walk on disk";
     }
     std::string text;
     return std::string("side by side, ") + Count(RoundStates(stage), text) + " states";
@@ -159,8 +163,15 @@ SolveResult SolveEscalating(Solver& solver, const Position& from, const SolveOpt
     if (stage(SWEEP_STAGE, sweepCap, sweepers,
               [&](Budget& own) { return SweepInParallel(from, options, held, own); })) {
         // Out of memory (or of its own states): the sweep by layers holds far less a state.
-        stage(LAYERED_STAGE, states.Part(Budget::NO_LIMIT), sweepers,
-              [&](Budget& own) { return SweepByLayers(from, options, held, own); });
+        const std::uint64_t layeredCap =
+            states.Part(ladder.layeredStates != 0 ? ladder.layeredStates : Budget::NO_LIMIT);
+        if (stage(LAYERED_STAGE, layeredCap, sweepers,
+                  [&](Budget& own) { return SweepByLayers(from, options, held, own); }) &&
+            (result.limit == Stop::BYTES || result.limit == Stop::STATES)) {
+            // A layer's levels past memory: the walk on disk holds only its buffers.
+            stage(DISK_STAGE, states.Part(Budget::NO_LIMIT), sweepers,
+                  [&](Budget& own) { return WalkLayersOnDisk(from, options, held, own); });
+        }
     }
     return finish();
 }

@@ -48,7 +48,10 @@ public:
 //  4. the sweep on `threads` threads with the states left (none capped: it stops at the
 //     first win it meets), which proves a loss on many cores at once;
 //  5. after a sweep that ran out of memory, the sweep by layers, which sets layers aside on
-//     disk and so proves losses in spaces larger than memory.
+//     disk and so proves losses in spaces larger than memory;
+//  6. after a sweep by layers that ran out of memory (one layer's levels did not fit), the
+//     walk on disk (external_layers.h), which keeps every level on disk and holds only its
+//     buffers, within options.maxDisk.
 // The verdict is exact whichever stage gives it. options.maxStates caps the states of all
 // the stages together, and under it a deal's verdict does not hang on the machine's pace;
 // the budget gives the deal's time and memory (its own state limit is not read).
@@ -67,6 +70,8 @@ struct Ladder {
     int rounds = MAX_ROUNDS;
     // The sweep's states of its own (0: all the deal has left); past them, the sweep by layers.
     std::uint64_t sweepStates = 0;
+    // The same for the sweep by layers; past them, the walk on disk.
+    std::uint64_t layeredStates = 0;
 };
 
 // What one stage of a deal spent, and whether it decided the deal: seconds are the calling
@@ -81,8 +86,10 @@ struct StageRun {
 constexpr int RELAXATION_STAGE = MAX_ROUNDS + 1;
 constexpr int SWEEP_STAGE = MAX_ROUNDS + 2;
 constexpr int LAYERED_STAGE = MAX_ROUNDS + 3;
-constexpr int STAGE_COUNT = MAX_ROUNDS + 4;
-// "first stage", "side by side, 2M states", "relaxed games", "sweep", "sweep by layers".
+constexpr int DISK_STAGE = MAX_ROUNDS + 4;
+constexpr int STAGE_COUNT = MAX_ROUNDS + 5;
+// "first stage", "side by side, 2M states", "relaxed games", "sweep", "sweep by layers",
+// "walk on disk".
 std::string StageName(int stage);
 
 // The deal from `from`, within the budget and options.maxStates, the stages as above; log,

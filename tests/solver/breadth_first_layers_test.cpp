@@ -8,11 +8,11 @@
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"
 #include "solver/search/sweep.h"
+#include "failing_disk.h"
 #include "solver_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -184,44 +184,6 @@ TEST(LayeredSweep, StopsAtAStateLimitAndCountsEveryStateOfALoss) {
     EXPECT_EQ(sweep(300000).states, 247474u);
 }
 
-// The disk of the spill file and the step log, failing: every read, or every write from the
-// n-th on (1: the first), with EIO, for as long as it lives; it counts the calls it failed.
-class FailingDisk {
-public:
-    FailingDisk(bool reads, int fromWrite) : saved_(Disk()) {
-        fromWrite_ = fromWrite;
-        writes_ = 0;
-        failed_ = 0;
-        Disk() = DiskCalls{reads ? FailedRead : saved_.read, fromWrite > 0 ? CountedWrite : saved_.write};
-        real_ = saved_;
-    }
-    ~FailingDisk() { Disk() = saved_; }
-    FailingDisk(const FailingDisk&) = delete;
-    FailingDisk& operator=(const FailingDisk&) = delete;
-    static int Failed() { return failed_; }
-
-private:
-    static ssize_t FailedRead(int, void*, std::size_t, off_t) {
-        ++failed_;
-        errno = EIO;
-        return -1;
-    }
-    static ssize_t CountedWrite(int fd, const void* bytes, std::size_t size, off_t at) {
-        if (++writes_ >= fromWrite_) {
-            ++failed_;
-            errno = EIO;
-            return -1;
-        }
-        return real_.write(fd, bytes, size, at);
-    }
-
-    DiskCalls saved_;
-    static inline DiskCalls real_{};
-    static inline int fromWrite_ = 0;
-    static inline int writes_ = 0;
-    static inline int failed_ = 0;
-};
-
 TEST(LayeredSweep, AFailedReadOrWriteOfTheDiskEndsUndecidedNamingIt) {
     // Small games with every layer ahead set aside after every level (or none set aside),
     // against the same walk on a disk that works: where a call failed, the walk is undecided
@@ -241,35 +203,16 @@ TEST(LayeredSweep, AFailedReadOrWriteOfTheDiskEndsUndecidedNamingIt) {
         {"writes, nothing set aside", false, 1, never, Stop::DISK_WRITE},  // the step log's
         {"writes from the second, layers set aside", false, 2, 0, Stop::DISK_WRITE},  // the spill file's
     };
-    SolveOptions options;
-    options.ranks = 5;
-    options.columns = 3;
     for (const Failure& f : failures) {
-        std::mt19937 random(4);
-        int failedWon = 0;
-        int failedLost = 0;
-        for (int i = 0; i < 30; ++i) {
-            const Position start = RandomSmallPosition(random, options.ranks, options.columns);
-            const std::string what = std::string(f.name) + ", position " + std::to_string(i);
-            Budget working(BudgetLimits{0, 0, std::size_t{1} << 30});
-            const SolveResult sound = SweepByLayers(start, options, 2, working, f.spillAt);
-            ASSERT_NE(sound.verdict, Verdict::UNDECIDED) << what;
-            const FailingDisk disk(f.reads, f.fromWrite);
-            Budget budget(BudgetLimits{0, 0, std::size_t{1} << 30});
-            const SolveResult r = SweepByLayers(start, options, 2, budget, f.spillAt);
-            if (FailingDisk::Failed() == 0) {
-                EXPECT_EQ(r.verdict, sound.verdict) << what;
-                continue;
-            }
-            (sound.verdict == Verdict::WINNABLE ? failedWon : failedLost) += 1;
-            EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << what;
-            EXPECT_EQ(r.limit, f.named) << what;
-            EXPECT_EQ(budget.Reason(), f.named) << what;
-        }
+        const FailuresMet met = WalkOnAFailingDisk(
+            f.name, f.reads, f.fromWrite, false, f.named,
+            [&](const Position& start, const SolveOptions& options, Budget& budget) {
+                return SweepByLayers(start, options, 2, budget, f.spillAt);
+            });
         // Failures met in won games and in lost ones, or the table says nothing.
-        EXPECT_GT(failedWon, 3) << f.name;
+        EXPECT_GT(met.won, 3) << f.name;
         if (f.spillAt == 0 || !f.reads) {
-            EXPECT_GT(failedLost, 3) << f.name;
+            EXPECT_GT(met.lost, 3) << f.name;
         }
     }
 }

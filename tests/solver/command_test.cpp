@@ -113,7 +113,7 @@ TEST(Command, TheHelpNamesTheOptionsAndNoneThatPicksASearch) {
     }
     const std::set<std::string> expected = {
         "--seed", "--rule", "--movable", "--moves", "--max-states", "--max-seconds", "--max-memory",
-        "--threads", "--table", "--jobs", "--stats", "--again", "--merge", "--help"};
+        "--max-disk", "--threads", "--table", "--jobs", "--stats", "--again", "--merge", "--help"};
     EXPECT_EQ(described, expected);
     // Every option the help names anywhere (the usage lines name --first and --last).
     std::set<std::string> named;
@@ -121,7 +121,7 @@ TEST(Command, TheHelpNamesTheOptionsAndNoneThatPicksASearch) {
         const std::size_t end = r.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
         named.insert(r.out.substr(at, end - at));
     }
-    EXPECT_LE(named.size(), 16u);
+    EXPECT_LE(named.size(), 17u);
     for (const char* method : {"--no-relaxation", "--no-first-looks", "--sweep-alone", "--by-layers",
                                "--relaxed-states", "--mended-climb", "--beam-width", "--beam-positions"}) {
         EXPECT_EQ(named.count(method), 0u) << method;
@@ -188,6 +188,8 @@ TEST(Command, BadArgumentsAreRefusedWithOneLine) {
         "--seed 1 --rule 1 --max-memory 0",
         "--seed 1 --rule 1 --max-memory 12X",
         "--seed 1 --rule 1 --max-memory 99999999999G",
+        "--seed 1 --rule 1 --max-disk 0",
+        "--seed 1 --rule 1 --max-disk",
         "--seed 1 --rule 1 --max-seconds -1",
         "--seed 1 --rule 1 --max-states",
         "--merge",

@@ -7,6 +7,7 @@
 #include "solver/command/sources.h"
 #include "solver/relaxation/dead_ends.h"
 #include "solver/search/breadth_first_layers.h"
+#include "solver/search/external_layers.h"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +127,20 @@ TEST(DeadEnds, CallsLostOnlyWhatThePlainSearchLoses) {
     }
 }
 
-// The plain verdict of each position with and without take-back, against the sweep by
-// layers with dead ends cut, alone (without take-back) and with the other reductions.
-TEST(DeadEnds, TheSweepByLayersCuttingThemAgreesWithThePlainSearch) {
+// The two walks that cut dead ends: in memory, where a dead child is not stored, and on disk,
+// where a dead state is stored and not expanded.
+struct CuttingWalk {
+    const char* name;
+    SolveResult (*walk)(const Position&, const SolveOptions&, unsigned, Budget&);
+};
+const CuttingWalk CUTTING_WALKS[] = {
+    {"by layers", [](const Position& p, const SolveOptions& o, unsigned t, Budget& b) { return SweepByLayers(p, o, t, b); }},
+    {"on disk", [](const Position& p, const SolveOptions& o, unsigned t, Budget& b) { return WalkLayersOnDisk(p, o, t, b); }},
+};
+
+// The plain verdict of each position with and without take-back, against each walk with dead
+// ends cut, alone (without take-back) and with the other reductions.
+TEST(DeadEnds, TheWalksCuttingThemAgreeWithThePlainSearch) {
     struct Sample {
         unsigned seed;
         int positions;
@@ -137,70 +149,81 @@ TEST(DeadEnds, TheSweepByLayersCuttingThemAgreesWithThePlainSearch) {
     };
     const Sample samples[] = {{31, 60, 4, 3}, {32, 30, 5, 3}, {33, 30, 4, 4}};
     Solver solver;
-    int won = 0, lost = 0;
-    std::uint64_t without[2] = {}, with[2] = {};
-    for (const Sample& s : samples) {
-        std::mt19937 random(s.seed);
-        for (int i = 0; i < s.positions; ++i) {
-            const Position start = RandomSmallPosition(random, s.ranks, s.columns);
-            for (bool movable : {false, true}) {
-                SolveOptions options = PlainSmallGame(movable, s.ranks, s.columns);
-                const Verdict plain = solver.Solve(start, options).verdict;
-                ASSERT_NE(plain, Verdict::UNDECIDED);
-                (plain == Verdict::WINNABLE ? won : lost) += 1;
-                for (int others : {0, 1}) {
-                    // Plain with take-back is a space of millions (sweep_test.cpp).
-                    if (movable && others == 0) {
-                        continue;
-                    }
-                    options.reductions = others != 0 ? Reductions{} : PlainReductions();
-                    const std::string what = std::string(others != 0 ? "with the others" : "alone") + ", sample " +
-                                             std::to_string(s.seed) + " position " + std::to_string(i) +
-                                             (movable ? ", take-back" : "");
-                    options.reductions.deadEnds = false;
-                    Budget uncut(LimitsOf(options));
-                    const SolveResult whole = SweepByLayers(start, options, 2, uncut);
-                    options.reductions.deadEnds = true;
-                    Budget budget(LimitsOf(options));
-                    const SolveResult r = SweepByLayers(start, options, 2, budget);
-                    EXPECT_EQ(r.verdict, plain) << what;
-                    if (r.verdict == Verdict::WINNABLE) {
-                        EXPECT_TRUE(LineWins(start, r, movable, s.ranks)) << what;
-                    } else {
-                        EXPECT_LE(r.states, whole.states) << what;
-                        without[others] += whole.states;
-                        with[others] += r.states;
+    for (const CuttingWalk& walk : CUTTING_WALKS) {
+        int won = 0, lost = 0;
+        std::uint64_t without[2] = {}, with[2] = {};
+        for (const Sample& s : samples) {
+            std::mt19937 random(s.seed);
+            for (int i = 0; i < s.positions; ++i) {
+                const Position start = RandomSmallPosition(random, s.ranks, s.columns);
+                for (bool movable : {false, true}) {
+                    SolveOptions options = PlainSmallGame(movable, s.ranks, s.columns);
+                    const Verdict plain = solver.Solve(start, options).verdict;
+                    ASSERT_NE(plain, Verdict::UNDECIDED);
+                    (plain == Verdict::WINNABLE ? won : lost) += 1;
+                    for (int others : {0, 1}) {
+                        // Plain with take-back is a space of millions (sweep_test.cpp).
+                        if (movable && others == 0) {
+                            continue;
+                        }
+                        options.reductions = others != 0 ? Reductions{} : PlainReductions();
+                        const std::string what = std::string(walk.name) + (others != 0 ? ", with the others" : ", alone") +
+                                                 ", sample " + std::to_string(s.seed) + " position " +
+                                                 std::to_string(i) + (movable ? ", take-back" : "");
+                        options.reductions.deadEnds = false;
+                        Budget uncut(LimitsOf(options));
+                        const SolveResult whole = walk.walk(start, options, 2, uncut);
+                        options.reductions.deadEnds = true;
+                        Budget budget(LimitsOf(options));
+                        const SolveResult r = walk.walk(start, options, 2, budget);
+                        EXPECT_EQ(r.verdict, plain) << what;
+                        if (r.verdict == Verdict::WINNABLE) {
+                            EXPECT_TRUE(LineWins(start, r, movable, s.ranks)) << what;
+                        } else {
+                            EXPECT_LE(r.states, whole.states) << what;
+                            without[others] += whole.states;
+                            with[others] += r.states;
+                        }
                     }
                 }
             }
         }
-    }
-    EXPECT_GT(won, 40);
-    EXPECT_GT(lost, 40);
-    // Exhausting lost games, the cut must leave states out.
-    for (int others : {0, 1}) {
-        EXPECT_LT(with[others], without[others]) << others;
+        EXPECT_GT(won, 40) << walk.name;
+        EXPECT_GT(lost, 40) << walk.name;
+        // Exhausting lost games, the cut must leave states out.
+        for (int others : {0, 1}) {
+            EXPECT_LT(with[others], without[others]) << walk.name << " " << others;
+        }
     }
 }
 
-TEST(DeadEnds, TheSweepByLayersCutsALostDealToTheSameStatesOnAnyThreads) {
+TEST(DeadEnds, TheWalksCutALostDealToTheSameStatesOnAnyThreads) {
     // Lane & Row 62: 247 474 states uncut (sweep_test.cpp); cut, fewer, and the same count on
-    // any number of threads and with every layer ahead set aside, since the test's answer
-    // for a state never depends on what it met before. The counts are those of the walks'
-    // own games and budget (dead_ends.h): a test that told apart fewer relaxed positions, or
-    // remembered a verdict under another's key, would cut other states.
+    // any number of threads and, by layers, with every layer ahead set aside, since the
+    // test's answer for a state never depends on what it met before. The counts are those of
+    // the walks' own games and budget (dead_ends.h): a test that told apart fewer relaxed
+    // positions, or remembered a verdict under another's key, would cut other states. On disk
+    // the dead states are stored (and not expanded), so it counts more.
     for (bool movable : {false, true}) {
-        const std::uint64_t cut = movable ? 155932u : 148412u;
+        const std::uint64_t byLayers = movable ? 155932u : 148412u;
+        const std::uint64_t onDisk = movable ? 174703u : 168751u;
         for (std::size_t spillAt : {SPILL_AT_HALF, std::size_t{0}}) {
             for (unsigned threads : {1u, 4u}) {
                 SolveOptions options;
                 options.movable = movable;
-                Budget budget(LimitsOf(options));
-                const SolveResult r = SweepByLayers(DealtPosition(62, 2), options, threads, budget, spillAt);
                 const std::string what = std::to_string(threads) + " threads" + (spillAt == 0 ? ", spilling" : "") +
                                          (movable ? ", take-back" : "");
-                EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE) << what;
-                EXPECT_EQ(r.states, cut) << what;
+                Budget budget(LimitsOf(options));
+                const SolveResult r = SweepByLayers(DealtPosition(62, 2), options, threads, budget, spillAt);
+                EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE) << "by layers, " << what;
+                EXPECT_EQ(r.states, byLayers) << "by layers, " << what;
+                if (spillAt == 0) {
+                    continue;
+                }
+                Budget disk(LimitsOf(options));
+                const SolveResult d = WalkLayersOnDisk(DealtPosition(62, 2), options, threads, disk);
+                EXPECT_EQ(d.verdict, Verdict::NOT_WINNABLE) << "on disk, " << what;
+                EXPECT_EQ(d.states, onDisk) << "on disk, " << what;
             }
         }
     }

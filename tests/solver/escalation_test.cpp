@@ -16,15 +16,16 @@ namespace {
 
 TEST(Escalation, EveryStageDecidesWhatTheOnesBeforeLeftWithThePlainVerdict) {
     // Small games on a ladder of tiny stages: the first stage 20 states, two rounds side by
-    // side of 60 and 240, the sweep 400 states of its own, then the sweep by layers with no
-    // limit. The spaces of these games run from a handful of states to thousands, so each
-    // stage has deals that the ones before it left.
+    // side of 60 and 240, the sweep 400 states of its own, the sweep by layers 1 000, then
+    // the walk on disk with no limit. The spaces of these games run from a handful of states
+    // to thousands, so each stage has deals that the ones before it left.
     Ladder ladder;
     ladder.firstStage = 20;
     ladder.firstRound = 60;
     ladder.growth = 4;
     ladder.rounds = 2;
     ladder.sweepStates = 400;
+    ladder.layeredStates = 1000;
     std::mt19937 random(34);
     Solver solver;
     std::vector<int> decidedAt(STAGE_COUNT);
@@ -62,7 +63,7 @@ TEST(Escalation, EveryStageDecidesWhatTheOnesBeforeLeftWithThePlainVerdict) {
             ++decidedAt[static_cast<std::size_t>(log.back().stage)];
         }
     }
-    for (int stage : {0, 1, 2, SWEEP_STAGE, LAYERED_STAGE}) {
+    for (int stage : {0, 1, 2, SWEEP_STAGE, LAYERED_STAGE, DISK_STAGE}) {
         EXPECT_GT(decidedAt[static_cast<std::size_t>(stage)], 0) << StageName(stage);
     }
 }

@@ -1,6 +1,7 @@
 // The sweeps against the best-first search: the same verdicts, and for a loss the very same
 // states, on any number of threads; their limits; and the sweep's place in the portfolio.
 #include "solver/search/breadth_first_layers.h"
+#include "solver/search/external_layers.h"
 #include "solver/strategy/portfolio.h"
 #include "solver/command/sources.h"
 #include "solver/search/sweep.h"
@@ -29,6 +30,17 @@ SolveResult ByLayersSpilling(const Position& from, const SolveOptions& options, 
     return SweepByLayers(from, options, threads, budget, 0);
 }
 
+// The walk on disk with sort buffers of a few dozen children and three runs merged at once,
+// every file of more than a few dozen states on disk: most levels of a small game then make
+// several runs, and merges of merges.
+SolveResult OnDiskInSmallRuns(const Position& from, const SolveOptions& options, unsigned threads, Budget& budget) {
+    DiskWalkSettings small;
+    small.sortBytes = 1024;
+    small.fanIn = 3;
+    small.inMemoryBytes = 4096;
+    return WalkLayersOnDisk(from, options, threads, budget, small);
+}
+
 // The sweep and the sweep by layers, which hold to the same limits and the same counts.
 struct Sweeper {
     const char* name;
@@ -38,7 +50,8 @@ struct Sweeper {
 };
 const Sweeper SWEEPERS[] = {{"sweep", SweepInParallel, true, true},
                             {"sweep by layers", ByLayers, false, false},
-                            {"sweep by layers, spilling", ByLayersSpilling, false, false}};
+                            {"sweep by layers, spilling", ByLayersSpilling, false, false},
+                            {"walk on disk", OnDiskInSmallRuns, false, false}};
 
 // The sweepers' verdicts, lines and states against the best-first search's on small games.
 void AgreeWithTheBestFirstSearchOnSmallGames(const std::vector<Sweeper>& sweepers) {
@@ -125,6 +138,10 @@ TEST(Sweep, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
     AgreeWithTheBestFirstSearchOnSmallGames({SWEEPERS[0]});
 }
 
+TEST(WalkOnDisk, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
+    AgreeWithTheBestFirstSearchOnSmallGames({SWEEPERS[3]});
+}
+
 // Apart from the sweep's: a small game by layers makes a store for each of its layers, too
 // slow for the thread checker's run of Sweep.*, which has Lane & Row 62 by layers instead.
 TEST(SweepByLayers, AgreesWithTheBestFirstSearchOnSmallGamesOnAnyThreads) {
@@ -209,8 +226,9 @@ TEST(Sweep, UnderAStateLimitDecidesOnlyWhenTheWholeSpaceFits) {
 }
 
 TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
-    // Lane & Row 36 is lost far past 24 MiB, even a layer at a time (but for its dead ends).
-    for (const Sweeper& sweeper : SWEEPERS) {
+    // Lane & Row 36 is lost far past 24 MiB, even a layer at a time in memory (but for its dead
+    // ends; the walk on disk holds only its buffers: its memory limit is tested with it).
+    for (const Sweeper& sweeper : {SWEEPERS[0], SWEEPERS[1], SWEEPERS[2]}) {
         Budget tight(BudgetLimits{0, 0, std::size_t{24} << 20});
         const SolveResult r = sweeper.sweep(DealtPosition(36, 2), WithoutDeadEnds(), 4, tight);
         EXPECT_EQ(r.verdict, Verdict::UNDECIDED) << sweeper.name;
@@ -218,7 +236,8 @@ TEST(Sweep, StopsAtTheMemoryLimitAndAtAProofElsewhere) {
         // By layers what a refused look at the limit measured counts too: up to a store's
         // parts, made just before it, and the states since the look before.
         EXPECT_LE(r.bytes, std::size_t{26} << 20) << sweeper.name;
-
+    }
+    for (const Sweeper& sweeper : SWEEPERS) {
         Budget halted(BudgetLimits{});
         halted.Halt(Stop::DONE);
         const SolveResult ended = sweeper.sweep(DealtPosition(36, 2), SolveOptions{}, 4, halted);
