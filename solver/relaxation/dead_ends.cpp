@@ -282,6 +282,12 @@ bool DeadEnds::Lost(const Board& board) {
         }
         const int tag = static_cast<int>(game);
         const std::uint64_t hash = MixBits(HashOf(key) ^ static_cast<std::uint64_t>(tag));
+        // Sampling, only the positions of one hash in SAMPLE_EVERY are tested: by the relaxed
+        // key, so that a position gets the same answer however it is reached.
+        if (sampling_.load(std::memory_order_relaxed) && (hash >> 58) % SAMPLE_EVERY != 0) {
+            continue;
+        }
+        tested_.fetch_add(1, std::memory_order_relaxed);
         Verdict verdict = cache_->Find(tag, key, hash);
         if (verdict == Verdict::NONE) {
             std::unique_ptr<Probe> probe = TakeProbe();
@@ -329,10 +335,22 @@ std::size_t DeadEnds::Bytes() const {
     return cache_->Bytes() + probesMade_.load(std::memory_order_relaxed) * probeBytes_.load(std::memory_order_relaxed);
 }
 
+void DeadEnds::BeginLayer() {
+    const std::uint64_t tested = tested_.load(std::memory_order_relaxed);
+    const std::uint64_t lost = lost_.load(std::memory_order_relaxed);
+    if (tested - testedAtMark_ < TESTS_TO_JUDGE) {
+        return;
+    }
+    sampling_.store((lost - lostAtMark_) * PAYS_FROM < tested - testedAtMark_, std::memory_order_relaxed);
+    testedAtMark_ = tested;
+    lostAtMark_ = lost;
+}
+
 DeadEnds::Counts DeadEnds::Tally() const {
     Counts counts;
     cache_->Count(counts.asked, counts.remembered);
     counts.lost = lost_.load(std::memory_order_relaxed);
+    counts.tested = tested_.load(std::memory_order_relaxed);
     counts.searched = searched_.load(std::memory_order_relaxed);
     return counts;
 }

@@ -49,12 +49,21 @@ public:
     // alone, never on what was remembered before. Safe to call from many threads at once.
     bool Lost(const Board& board);
 
+    // Where the test pays, every position is tested; where it proves few lost, only a
+    // sample, so that a walk through a space with few dead ends pays little for it. A walk
+    // calls this as it begins a layer, while no thread asks: the tests since the last call
+    // judge, and the choice holds for the whole layer, where every position must get the
+    // same answer however it is reached (breadth_first_layers.cpp). Across layers a choice
+    // may change: a state of another layer is walked with its own layer.
+    void BeginLayer();
+
     // What it holds: the remembered verdicts and each thread's search.
     std::size_t Bytes() const;
 
     struct Counts {
         std::uint64_t asked = 0;     // games asked about, over all boards
         std::uint64_t remembered = 0;  // of those, answered from what was remembered
+        std::uint64_t tested = 0;    // boards tested, those sampled out left out
         std::uint64_t lost = 0;      // boards proved lost
         std::uint64_t searched = 0;  // relaxed states stored by the searches
     };
@@ -82,4 +91,16 @@ private:
     std::atomic<std::size_t> probeBytes_{0};
     std::atomic<std::uint64_t> searched_{0};
     std::atomic<std::uint64_t> lost_{0};
+    // Measured: proving 1 child in 70 lost (Harbour 19465, take-back), the cut cost a third
+    // of the walk's pace and saved a few per cent of its states, and 1 in 30 (Lane & Row
+    // 29877) cost more time than it saved; 1 in 6 cut Lane & Row 36 from 13.7 million states
+    // to 0.15 million. Below 1 in PAYS_FROM, only 1 in SAMPLE_EVERY is tested, enough to see
+    // the yield rise again.
+    static constexpr std::uint64_t PAYS_FROM = 20;
+    static constexpr std::uint64_t SAMPLE_EVERY = 16;
+    static constexpr std::uint64_t TESTS_TO_JUDGE = 1u << 16;
+    std::atomic<std::uint64_t> tested_{0};
+    std::atomic<bool> sampling_{false};
+    std::uint64_t testedAtMark_ = 0;
+    std::uint64_t lostAtMark_ = 0;
 };

@@ -22,7 +22,12 @@
 // them form the same graph whenever a level is expanded, and within a layer each of those
 // moves is still undone by a move between live states; levels are then the distances in
 // that graph, and a live child of level k's state lies in level k - 1, k or k + 1 as before.
-// A dead child is never stored, so its duplicates are never looked for.
+// A dead child is never stored, so its duplicates are never looked for. Where the test
+// proves few states lost it tests only a sample of them (DeadEnds::BeginLayer); the choice
+// is made as a layer begins and holds for all of it, so within a layer the answer is still a
+// function of the state. The states that entered the layer (level 0) are not asked; they are
+// the walk's sources, and the argument above holds from any set of sources: a state of
+// level 0 whose child is dead lies in level 0 all the same.
 #include "solver/search/breadth_first_layers.h"
 
 #include "solver/limits/threads.h"
@@ -270,6 +275,9 @@ private:
 
     // The layer's states, those that waited in memory and those set aside, walked level by level.
     void WalkLayer(int layer) {
+        if (deadEnds_ != nullptr) {
+            deadEnds_->BeginLayer();
+        }
         pool_.Give(std::move(current_));
         current_ = waiting_.Take(layer);
         pool_.Give(std::move(previous_));

@@ -16,6 +16,8 @@
 // so a dead state is never expanded at one level and not at another; a child of a state of
 // level k that is dead may lie in a level below k - 1, and is then stored again, dead again:
 // only dead states are ever stored twice, and they have no children, so the walk still ends.
+// Where the test proves few states lost it tests only a sample (DeadEnds::BeginLayer), a
+// choice made as a layer begins and held for all of it.
 //
 // A state's number is its place in the log: level by level, each level in its sorted order,
 // so a child's record carries its parent's number and its index among the parent's
@@ -252,6 +254,9 @@ private:
 
     // The layer's states that waited, then level after level until one is empty.
     void WalkLayer(int layer) {
+        if (deadEnds_ != nullptr) {
+            deadEnds_->BeginLayer();
+        }
         std::uint64_t base = log_.Steps();
         std::unique_ptr<Level> current = FirstLevel(layer);
         std::unique_ptr<Level> previous;
