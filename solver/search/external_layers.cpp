@@ -53,12 +53,8 @@ constexpr int PARENT_BYTES = 5;
 // States of a level a thread reads at once.
 constexpr std::size_t STATES_A_TAKE = 4096;
 // Children waiting for the layers ahead that a thread holds before it writes them out, each
-// layer's sorted with each once: the more at once, the fewer twice. A share of the memory
-// limit, between these: on Lane & Row 5425, where the waiting children take most of the
-// disk, 4 MiB a thread set aside 34 bytes a state.
-constexpr std::size_t LEAST_AHEAD_BYTES = std::size_t{4} << 20;
-constexpr std::size_t MOST_AHEAD_BYTES = std::size_t{64} << 20;
-constexpr std::size_t AHEAD_SHARE_DIVISOR = 4;
+// layer's sorted with each once: the more at once, the fewer twice.
+constexpr std::size_t AHEAD_BYTES = std::size_t{4} << 20;
 // The memory limit's share for the threads' sort buffers; the rest is left to the process.
 constexpr std::size_t SORT_SHARE_DIVISOR = 2;
 // A thread's sort buffer no smaller than this, or the walk does not start (the memory limit
@@ -121,10 +117,6 @@ public:
           waiting_(disk, Layering::LAYERS) {
         layering_.Init(begin.root, options);
         narrow_.Init(coder_);
-        const std::size_t limit = budget.BytesLimit();
-        aheadBytes_ = limit == 0 ? LEAST_AHEAD_BYTES
-                                 : std::clamp(limit / AHEAD_SHARE_DIVISOR / (3 * threads_), LEAST_AHEAD_BYTES,
-                                              MOST_AHEAD_BYTES);
         sortRecords_ = SortRecords(settings);
     }
 
@@ -217,7 +209,7 @@ private:
     // reads of a level and a merge of its own, and the merge that makes a level.
     std::size_t FixedBytes() const {
         const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
-        const std::size_t perThread = 3 * aheadBytes_ + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
+        const std::size_t perThread = 3 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
         const std::size_t deadEnds = deadEnds_ != nullptr ? deadEnds_->Bytes() : 0;
         return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_ + deadEnds;
     }
@@ -365,7 +357,7 @@ private:
                 return;
             }
             worker.ahead[static_cast<std::size_t>(to)].push_back(record);
-            if (++worker.aheadHeld * sizeof(Child) >= aheadBytes_) {
+            if (++worker.aheadHeld * sizeof(Child) >= AHEAD_BYTES) {
                 FlushAhead(worker);
             }
         });
@@ -526,7 +518,6 @@ private:
     }
 
     DeadEnds* const deadEnds_;  // none when the reduction is off
-    std::size_t aheadBytes_ = LEAST_AHEAD_BYTES;  // each thread's for the layers ahead
     const SolveOptions& options_;
     const KeyCoder& coder_;
     const unsigned threads_;
