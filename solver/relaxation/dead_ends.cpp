@@ -270,6 +270,7 @@ DeadEnds::DeadEnds(const Board& root, bool movable, const DeadEndLimits& limits)
 DeadEnds::~DeadEnds() = default;
 
 bool DeadEnds::Lost(const Board& board) {
+    boards_.fetch_add(1, std::memory_order_relaxed);
     for (std::size_t game = 0; game < games_.size(); ++game) {
         const Relaxed& r = games_[game];
         RelaxedBoard b = RelaxedBoardOf(board, r.game.blindFrom);
@@ -350,6 +351,7 @@ DeadEnds::Counts DeadEnds::Tally() const {
     Counts counts;
     cache_->Count(counts.asked, counts.remembered);
     counts.lost = lost_.load(std::memory_order_relaxed);
+    counts.boards = boards_.load(std::memory_order_relaxed);
     counts.tested = tested_.load(std::memory_order_relaxed);
     counts.searched = searched_.load(std::memory_order_relaxed);
     return counts;

@@ -63,6 +63,7 @@ public:
     struct Counts {
         std::uint64_t asked = 0;     // games asked about, over all boards
         std::uint64_t remembered = 0;  // of those, answered from what was remembered
+        std::uint64_t boards = 0;    // boards asked about
         std::uint64_t tested = 0;    // boards tested, those sampled out left out
         std::uint64_t lost = 0;      // boards proved lost
         std::uint64_t searched = 0;  // relaxed states stored by the searches
@@ -99,6 +100,7 @@ private:
     static constexpr std::uint64_t PAYS_FROM = 20;
     static constexpr std::uint64_t SAMPLE_EVERY = 16;
     static constexpr std::uint64_t TESTS_TO_JUDGE = 1u << 16;
+    std::atomic<std::uint64_t> boards_{0};
     std::atomic<std::uint64_t> tested_{0};
     std::atomic<bool> sampling_{false};
     std::uint64_t testedAtMark_ = 0;

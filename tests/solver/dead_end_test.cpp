@@ -229,4 +229,20 @@ TEST(DeadEnds, TheWalksCutALostDealToTheSameStatesOnAnyThreads) {
     }
 }
 
+TEST(DeadEnds, WhereFewAreProvedLostOnlyASampleIsTestedAndTheVerdictStands) {
+    // Lane & Row 29877 without take-back is lost; the test proves about 1 child in 30 of its
+    // walk lost, too few to pay, so past the first layers only a sample is tested. Still
+    // lost, and never more states than uncut.
+    Budget uncut(BudgetLimits{});
+    const SolveResult whole = SweepByLayers(DealtPosition(29877, 2), WithoutDeadEnds(), 2, uncut);
+    ASSERT_EQ(whole.verdict, Verdict::NOT_WINNABLE);
+    DeadEndMeasure measure;
+    Budget budget(BudgetLimits{});
+    const SolveResult r = SweepByLayers(DealtPosition(29877, 2), SolveOptions{}, 2, budget, SPILL_AT_HALF, &measure);
+    EXPECT_EQ(r.verdict, Verdict::NOT_WINNABLE);
+    EXPECT_LE(r.states, whole.states);
+    EXPECT_GT(measure.counts.lost, 0u);
+    EXPECT_LT(measure.counts.tested * 2, measure.counts.boards);
+}
+
 }  // namespace
