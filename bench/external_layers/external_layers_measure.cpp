@@ -1,7 +1,7 @@
 // Measures the walk on disk alone on one deal: verdict, states, seconds, the most memory the
 // process had resident, the most its files held on disk and their bytes a state, a winning
 // line replayed through the game's rules. WALK=layers in the environment runs the sweep by
-// layers instead, for the same figures beside it.
+// layers instead, for the same figures beside it; DEAD_ENDS=0 walks without cutting dead ends.
 // Usage: external_layers_measure RULE SEED MOVABLE THREADS MEMORY [DISK]
 //   MOVABLE 1 for take-back; MEMORY and DISK sizes (suffix K, M or G; DISK 0 or left out: the
 //   default share of the free space).
@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     }
     options.maxBytes = memory;
     options.maxDisk = disk;
+    const char* cut = std::getenv("DEAD_ENDS");
+    options.reductions.deadEnds = cut == nullptr || std::strcmp(cut, "0") != 0;
     const char* walk = std::getenv("WALK");
     const bool byLayers = walk != nullptr && std::strcmp(walk, "layers") == 0;
 
