@@ -133,12 +133,6 @@ public:
         }
     }
 
-    // Every child passes here before it is stored: a child this refuses is never walked, so
-    // only a child from which the game can never be won may be refused.
-    bool Keep(const Board& child) const {
-        (void)child;
-        return true;
-    }
     // A state whose relaxed game is lost is stored but not expanded (the opening comment says
     // why the walk stays exact). Asked of each state once, as it is expanded: a child is asked
     // of before its duplicates are removed, about ten times as often.
@@ -341,9 +335,6 @@ private:
             // The won state is terminal and kept out of the levels, as in the sweep by layers.
             if (IsWon(child)) {
                 MeetWin(number, step);
-                return;
-            }
-            if (!Keep(child)) {
                 return;
             }
             Child record;
