@@ -30,6 +30,7 @@
 #include "solver/state/children.h"
 #include "solver/state/layers.h"
 #include "solver/state/narrow_key.h"
+#include "solver/store/block_compression.h"
 #include "solver/store/layer_chunks.h"
 #include "solver/store/record_file.h"
 #include "solver/store/scratch_disk.h"
@@ -199,13 +200,16 @@ private:
         const std::size_t each = share > fixed ? (share - fixed) / threads_ : 0;
         return each >= LEAST_SORT_BYTES ? each / sizeof(Child) : 0;
     }
-    // The buffers beside the sort buffers: each thread's children for the layers ahead, its
-    // reads of a level and a merge of its own, and the merge that makes a level.
+    // The buffers beside the sort buffers: each thread's children for the layers ahead (and
+    // them coded and compressed), its reads of a level, a merge of its own and its
+    // compressor, and the merge that makes a level.
     std::size_t FixedBytes() const {
         const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
-        const std::size_t perThread = 3 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge;
+        const std::size_t perThread =
+            4 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge + CompressionBytesAThread();
         const std::size_t deadEnds = deadEnds_ != nullptr ? deadEnds_->Bytes() : 0;
-        return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_ + deadEnds;
+        return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_ + deadEnds +
+               CompressionBytesAThread();
     }
     // All the walk's buffers, held from the start: the memory it needs does not grow with
     // the space.
@@ -458,7 +462,7 @@ private:
         LevelsBefore before(current, previous);
         std::uint64_t unspent = 0;
         const auto spend = [&] {
-            const bool room = log_.Steps() < log_.MaxSteps() && disk_.Take(unspent * log_.StepBytes());
+            const bool room = log_.Steps() < log_.MaxSteps() && TakeLogDisk();
             if (!room && !disk_.Failed()) {
                 Fail(Stop::BYTES);
             }
@@ -479,11 +483,25 @@ private:
         if (!log_.Flush()) {
             Fail(Stop::DISK_WRITE);
         }
-        if (!merged || !spent || !out.Flush() || !Going()) {
+        const bool logged = TakeLogDisk();
+        if (!merged || !spent || !logged || !out.Flush() || !Going()) {
             Halt();
             return nullptr;
         }
         return level;
+    }
+
+    // The disk under the log's frames, taken as they are written (a frame written again
+    // whole may take less than it did part full).
+    bool TakeLogDisk() {
+        const std::uint64_t bytes = log_.Bytes();
+        if (bytes <= logTaken_) {
+            disk_.Give(logTaken_ - bytes);
+        } else if (!disk_.Take(bytes - logTaken_)) {
+            return false;
+        }
+        logTaken_ = bytes;
+        return true;
     }
 
     // work(worker) on as many threads as the states call for, each with its own worker.
@@ -522,6 +540,7 @@ private:
     std::size_t sortRecords_ = 0;
     std::atomic<bool> stop_{false};
     std::uint64_t stored_ = 0;
+    std::uint64_t logTaken_ = 0;  // the log's bytes taken from the disk
     std::size_t mostHeld_ = 0;
     Win win_;
     Budget::Holding holding_;

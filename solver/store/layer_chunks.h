@@ -1,9 +1,11 @@
 // Records waiting on disk for their layer's turn: appended in chunks under a layer by any
-// thread, each chunk sorted by key with each key once and front-coded (front_coding.h), read
-// back a chunk at a time, and dropped once their layer is walked, so that the disk under them
-// is given back as the walk goes (one file, holes punched where layers are done).
+// thread, each chunk sorted by key with each key once, front-coded (front_coding.h) and
+// compressed (block_compression.h), read back a chunk at a time, and dropped once their
+// layer is walked, so that the disk under them is given back as the walk goes (one file,
+// holes punched where layers are done).
 #pragma once
 
+#include "solver/store/block_compression.h"
 #include "solver/store/front_coding.h"
 #include "solver/store/scratch_disk.h"
 #include "solver/store/sorted_runs.h"
@@ -19,7 +21,8 @@ class LayerChunks {
 public:
     struct Chunk {
         std::uint64_t at;     // its first byte in the file
-        std::uint64_t bytes;  // coded
+        std::uint64_t bytes;  // compressed, on disk
+        std::uint64_t coded;  // front-coded, before it was compressed
         std::uint64_t count;  // records
     };
 
@@ -46,18 +49,23 @@ public:
         for (std::size_t i = 0; i < records.size(); ++i) {
             EncodeRecord(records[i], i == 0 ? nullptr : &records[i - 1], coded);
         }
-        const std::uint64_t bytes = coded.size();
+        std::vector<std::uint8_t> packed;
+        if (!CompressBlock(coded.data(), coded.size(), packed)) {
+            disk_.Fail(Stop::BYTES);
+            return false;
+        }
+        const std::uint64_t bytes = packed.size();
         if (disk_.Failed() || !disk_.Take(bytes)) {
             return false;
         }
-        Chunk chunk{0, bytes, records.size()};
+        Chunk chunk{0, bytes, coded.size(), records.size()};
         {
             const std::lock_guard<std::mutex> lock(lock_);
             chunk.at = end_;
             end_ += bytes;
             held_ += bytes;
         }
-        if (!file_.WriteAt(chunk.at, coded.data(), coded.size())) {
+        if (!file_.WriteAt(chunk.at, packed.data(), packed.size())) {
             disk_.Fail(Stop::DISK_WRITE);
             return false;
         }
@@ -77,9 +85,11 @@ public:
     // The chunk's records, in place of what records held; false, the failure kept on the
     // disk, when the read failed or came short.
     bool Read(const Chunk& chunk, std::vector<R>& records) const {
-        std::vector<std::uint8_t> coded(static_cast<std::size_t>(chunk.bytes));
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(chunk.bytes));
+        std::vector<std::uint8_t> coded(static_cast<std::size_t>(chunk.coded));
         records.resize(static_cast<std::size_t>(chunk.count));
-        if (!file_.ReadAt(chunk.at, coded.data(), coded.size())) {
+        if (!file_.ReadAt(chunk.at, packed.data(), packed.size()) ||
+            DecompressBlock(packed.data(), packed.size(), coded.data(), coded.size()) != coded.size()) {
             disk_.Fail(Stop::DISK_READ);
             return false;
         }

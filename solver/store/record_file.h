@@ -1,9 +1,10 @@
 // A file of records of one fixed size on the walk's scratch disk (scratch_disk.h), their keys
-// front-coded (front_coding.h) in blocks: appended in order by one writer, read back by
-// ranges (several threads at once) or in order. Every byte it holds on disk is counted
+// front-coded (front_coding.h) in blocks and each block compressed (block_compression.h):
+// appended in order by one writer, read back by ranges (several threads at once) or in order. Every byte it holds on disk is counted
 // there, and given back when the file goes; a file of few records stays in memory.
 #pragma once
 
+#include "solver/store/block_compression.h"
 #include "solver/store/front_coding.h"
 #include "solver/store/scratch_disk.h"
 #include "solver/store/temporary_file.h"
@@ -27,9 +28,9 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Appended after the records before them, written once a megabyte is coded or at Flush.
-    // False, the failure kept on the disk, when there was no room or a write failed (a
-    // short one too). One thread at a time.
+    // Appended after the records before them, written once a megabyte is compressed or at
+    // Flush. False, the failure kept on the disk, when there was no room or a write failed
+    // (a short one too). One thread at a time.
     bool Append(const R* records, std::size_t count) {
         if (file_ == nullptr && (count_ + count) * sizeof(R) <= disk_.InMemoryBytes()) {
             inMemory_.insert(inMemory_.end(), records, records + count);
@@ -39,36 +40,28 @@ public:
         if (file_ == nullptr && !MakeFile()) {
             return false;
         }
+        ReopenLastBlock();
         for (std::size_t i = 0; i < count; ++i) {
-            if (count_ % BLOCK == 0) {
-                blockAt_.push_back(written_ + coded_.size());
-            }
-            EncodeRecord(records[i], count_ % BLOCK == 0 ? nullptr : &last_, coded_);
+            EncodeRecord(records[i], count_ % BLOCK == 0 ? nullptr : &last_, block_);
             last_ = records[i];
             ++count_;
-            if (coded_.size() >= FLUSH_BYTES && !Flush()) {
+            if (count_ % BLOCK == 0 && (!SealBlock() || (coded_.size() >= FLUSH_BYTES && !WriteOut()))) {
                 return false;
             }
         }
         return true;
     }
-    // What is appended, to the file; needed before a read.
+    // What is appended, to the file; needed before a read. A block left part full is
+    // written as it is, and written again over itself if more records come.
     bool Flush() {
-        if (coded_.empty()) {
-            return !disk_.Failed();
+        if (file_ != nullptr && !block_.empty() && openBytes_ == 0) {
+            openAt_ = written_ + coded_.size();
+            if (!SealBlock()) {
+                return false;
+            }
+            openBytes_ = written_ + coded_.size() - openAt_;
         }
-        const std::uint64_t bytes = coded_.size();
-        if (disk_.Failed() || !disk_.Take(bytes)) {
-            return false;
-        }
-        if (!file_->WriteAt(written_, coded_.data(), coded_.size())) {
-            disk_.Give(bytes);
-            disk_.Fail(Stop::DISK_WRITE);
-            return false;
-        }
-        written_ += bytes;
-        coded_.clear();
-        return true;
+        return WriteOut();
     }
     // Records first .. first + count - 1, flushed; false, the failure kept on the disk,
     // when the read failed or came short. Safe from several threads.
@@ -83,26 +76,32 @@ public:
         const std::size_t block = static_cast<std::size_t>(first / BLOCK);
         const std::size_t last = static_cast<std::size_t>((first + count - 1) / BLOCK);
         const std::uint64_t from = blockAt_[block];
-        const std::uint64_t to = last + 1 < blockAt_.size() ? blockAt_[last + 1] : written_;
-        std::vector<std::uint8_t> coded(static_cast<std::size_t>(to - from));
-        if (!file_->ReadAt(from, coded.data(), coded.size())) {
+        const std::uint64_t to = EndOf(last);
+        std::vector<std::uint8_t> packed(static_cast<std::size_t>(to - from));
+        std::vector<std::uint8_t> coded(BLOCK * CodedBytes<R>());
+        if (!file_->ReadAt(from, packed.data(), packed.size())) {
             disk_.Fail(Stop::DISK_READ);
             return false;
         }
-        std::size_t at = 0;
         R record{};
         R previous{};
-        for (std::uint64_t n = std::uint64_t{block} * BLOCK; n < first + count; ++n) {
-            const std::size_t took =
-                DecodeRecord(coded.data() + at, coded.size() - at, n % BLOCK == 0 ? nullptr : &previous, record);
-            if (took == 0) {
-                disk_.Fail(Stop::DISK_READ);
-                return false;
-            }
-            at += took;
-            previous = record;
-            if (n >= first) {
-                records[n - first] = record;
+        for (std::size_t b = block; b <= last; ++b) {
+            const std::size_t size =
+                DecompressBlock(packed.data() + (blockAt_[b] - from), EndOf(b) - blockAt_[b], coded.data(), coded.size());
+            std::size_t at = 0;
+            const std::uint64_t end = std::min<std::uint64_t>(first + count, std::uint64_t{b + 1} * BLOCK);
+            for (std::uint64_t n = std::uint64_t{b} * BLOCK; n < end; ++n) {
+                const std::size_t took =
+                    DecodeRecord(coded.data() + at, size - at, n % BLOCK == 0 ? nullptr : &previous, record);
+                if (took == 0) {
+                    disk_.Fail(Stop::DISK_READ);
+                    return false;
+                }
+                at += took;
+                previous = record;
+                if (n >= first) {
+                    records[n - first] = record;
+                }
             }
         }
         return true;
@@ -126,23 +125,71 @@ private:
         count_ = 0;
         return Append(held.data(), held.size());
     }
+    // The block being filled, compressed after the others; its records start the next.
+    bool SealBlock() {
+        blockAt_.push_back(written_ + coded_.size());
+        if (!CompressBlock(block_.data(), block_.size(), coded_)) {
+            blockAt_.pop_back();
+            disk_.Fail(Stop::BYTES);
+            return false;
+        }
+        if (count_ % BLOCK == 0) {
+            block_.clear();
+        }
+        return true;
+    }
+    // A block part full that Flush wrote is filled on: its bytes are written again later.
+    void ReopenLastBlock() {
+        if (openBytes_ == 0) {
+            return;
+        }
+        blockAt_.pop_back();
+        if (openAt_ >= written_) {
+            coded_.resize(static_cast<std::size_t>(openAt_ - written_));
+        } else {
+            disk_.Give(written_ - openAt_);
+            written_ = openAt_;
+        }
+        openBytes_ = 0;
+    }
+    bool WriteOut() {
+        if (coded_.empty()) {
+            return !disk_.Failed();
+        }
+        const std::uint64_t bytes = coded_.size();
+        if (disk_.Failed() || !disk_.Take(bytes)) {
+            return false;
+        }
+        if (!file_->WriteAt(written_, coded_.data(), coded_.size())) {
+            disk_.Give(bytes);
+            disk_.Fail(Stop::DISK_WRITE);
+            return false;
+        }
+        written_ += bytes;
+        coded_.clear();
+        return true;
+    }
+    std::uint64_t EndOf(std::size_t block) const { return block + 1 < blockAt_.size() ? blockAt_[block + 1] : written_; }
 
     ScratchDisk& disk_;
     std::unique_ptr<TemporaryFile> file_;
     std::vector<R> inMemory_;
-    std::vector<std::uint8_t> coded_;      // appended, not yet written
+    std::vector<std::uint8_t> block_;     // the block being filled, front-coded
+    std::vector<std::uint8_t> coded_;     // blocks compressed, not yet written
     std::vector<std::uint64_t> blockAt_;  // where each block begins in the file
+    std::uint64_t openAt_ = 0;            // where Flush wrote a block part full ...
+    std::uint64_t openBytes_ = 0;         // ... and its bytes (0: none)
     R last_{};
     std::uint64_t count_ = 0;
     std::uint64_t written_ = 0;
 };
 
 // The bytes a writer of records keeps in memory beside its file's, and the most a reader
-// holds (a block, and its bytes coded as it reads them).
+// holds (a block, its bytes coded, and compressed as read).
 constexpr std::size_t RECORD_BUFFER_BYTES = std::size_t{128} << 10;
-constexpr std::size_t RECORD_FILE_BYTES = (std::size_t{1} << 20) + RECORD_BUFFER_BYTES;
+constexpr std::size_t RECORD_FILE_BYTES = (std::size_t{1} << 20) + 2 * RECORD_BUFFER_BYTES;
 template <class R>
-constexpr std::size_t RECORD_READER_BYTES = RecordFile<R>::BLOCK * (sizeof(R) + CodedBytes<R>());
+constexpr std::size_t RECORD_READER_BYTES = RecordFile<R>::BLOCK * (sizeof(R) + 3 * CodedBytes<R>());
 
 // Records appended to a file through a buffer.
 template <class R>
@@ -153,7 +200,12 @@ public:
     bool Put(const R& record) {
         // The buffer grows to its size as it fills: most files of a walk are small.
         buffer_.push_back(record);
-        return buffer_.size() < BUFFER_RECORDS || Flush();
+        if (buffer_.size() < BUFFER_RECORDS) {
+            return good_;
+        }
+        good_ = good_ && file_.Append(buffer_.data(), buffer_.size());
+        buffer_.clear();
+        return good_;
     }
     bool Flush() {
         good_ = good_ && file_.Append(buffer_.data(), buffer_.size()) && file_.Flush();

@@ -1,5 +1,7 @@
 #include "solver/store/step_log.h"
 
+#include "solver/store/block_compression.h"
+
 #include <cstring>
 
 StepLog::StepLog(int parentBytes)
@@ -10,7 +12,9 @@ StepLog::StepLog(int parentBytes)
 
 void StepLog::Write(std::uint64_t parent, std::uint8_t child) {
     if (buffered_ == BUFFER_STEPS) {
-        Flush();
+        WriteFrame();
+        buffered_ = 0;
+        openWritten_ = false;
     }
     std::uint8_t* at = buffer_.get() + buffered_ * static_cast<std::size_t>(stepBytes_);
     // Little-endian on every machine: the log is read back by this same process alone.
@@ -20,30 +24,50 @@ void StepLog::Write(std::uint64_t parent, std::uint8_t child) {
     ++steps_;
 }
 
-bool StepLog::Flush() {
+bool StepLog::WriteFrame() {
     if (!file_.Good()) {
         good_ = false;
+    }
+    if (!good_ || buffered_ == 0) {
+        return good_;
+    }
+    packed_.clear();
+    const std::uint64_t at = openWritten_ ? frameAt_.back() : written_;
+    if (!CompressBlock(buffer_.get(), buffered_ * static_cast<std::size_t>(stepBytes_), packed_) ||
+        !file_.WriteAt(at, packed_.data(), packed_.size())) {
+        good_ = false;
         return false;
     }
-    const std::size_t bytes = buffered_ * static_cast<std::size_t>(stepBytes_);
-    const std::uint64_t at = (steps_ - buffered_) * static_cast<std::uint64_t>(stepBytes_);
-    if (good_ && bytes > 0 && !file_.WriteAt(at, buffer_.get(), bytes)) {
-        good_ = false;
+    if (!openWritten_) {
+        frameAt_.push_back(at);
+        openWritten_ = true;
     }
-    buffered_ = 0;
-    return good_;
+    written_ = at + packed_.size();
+    flushed_ = steps_;
+    return true;
 }
 
+bool StepLog::Flush() { return WriteFrame(); }
+
 bool StepLog::Read(std::uint64_t step, std::uint64_t& parent, std::uint8_t& child) {
-    if (!Good() || step >= steps_ - buffered_) {
+    if (!Good() || step >= flushed_) {
         return false;
     }
-    std::uint8_t bytes[8] = {};
-    if (!file_.ReadAt(step * static_cast<std::uint64_t>(stepBytes_), bytes, static_cast<std::size_t>(stepBytes_))) {
+    const auto frame = static_cast<std::size_t>(step / BUFFER_STEPS);
+    const std::uint64_t from = frameAt_[frame];
+    const std::uint64_t to = frame + 1 < frameAt_.size() ? frameAt_[frame + 1] : written_;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(to - from));
+    std::vector<std::uint8_t> steps(BUFFER_STEPS * static_cast<std::size_t>(stepBytes_));
+    if (!file_.ReadAt(from, packed.data(), packed.size())) {
+        return false;
+    }
+    const std::size_t size = DecompressBlock(packed.data(), packed.size(), steps.data(), steps.size());
+    const std::size_t at = static_cast<std::size_t>(step % BUFFER_STEPS) * static_cast<std::size_t>(stepBytes_);
+    if (at + static_cast<std::size_t>(stepBytes_) > size) {
         return false;
     }
     parent = 0;
-    std::memcpy(&parent, bytes, static_cast<std::size_t>(parentBytes_));
-    child = bytes[parentBytes_];
+    std::memcpy(&parent, steps.data() + at, static_cast<std::size_t>(parentBytes_));
+    child = steps[at + static_cast<std::size_t>(parentBytes_)];
     return true;
 }

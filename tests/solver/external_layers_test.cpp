@@ -166,7 +166,7 @@ TEST(WalkOnDisk, LeavesNothingInTheTemporaryDirectory) {
         Budget budget(BudgetLimits{});
         const SolveResult lost = WalkLayersOnDisk(DealtPosition(62, 2), SolveOptions{}, 3, budget, AllOnDisk());
         EXPECT_EQ(lost.verdict, Verdict::NOT_WINNABLE);
-        EXPECT_GT(lost.disk, std::uint64_t{1} << 20);
+        EXPECT_GT(lost.disk, std::uint64_t{256} << 10);
     }
     {
         Budget budget(BudgetLimits{50000, 0, 0});

@@ -1,0 +1,148 @@
+// The walk's files read back as they were written: records in compressed blocks appended
+// and flushed at any point (a block flushed part full is filled on later and written again
+// over itself), and the step log in compressed frames, flushed mid-frame the same way.
+#include "solver/store/record_file.h"
+#include "solver/store/scratch_disk.h"
+#include "solver/store/step_log.h"
+#include "failing_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Record {
+    std::uint8_t key[18];
+    std::uint8_t tail[6];
+};
+
+// Keys in order, each sharing a varying prefix with the one before, as a level's do.
+std::vector<Record> SortedRecords(std::size_t count, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<Record> records(count);
+    Record at{};
+    for (Record& record : records) {
+        const std::size_t changed = 8 + random() % 10;
+        at.key[changed] = static_cast<std::uint8_t>(at.key[changed] + 1 + random() % 3);
+        for (std::size_t i = changed + 1; i < sizeof at.key; ++i) {
+            at.key[i] = static_cast<std::uint8_t>(random() % 8);
+        }
+        for (std::uint8_t& byte : at.tail) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+        record = at;
+    }
+    return records;
+}
+
+bool Same(const Record& a, const Record& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(DiskFiles, RecordsComeBackAsAppendedWhereverTheFlushesFell) {
+    // Each case appends the records in pieces of the given sizes, flushing after each, then
+    // reads every record back alone, in ranges across blocks, and in order.
+    constexpr std::size_t BLOCK = RecordFile<Record>::BLOCK;
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> pieces;
+    };
+    const Case cases[] = {
+        {"one piece of a block and a half", {BLOCK + BLOCK / 2}},
+        {"pieces ending mid-block", {100, 1000, BLOCK, 7, 3 * BLOCK + 5}},
+        {"pieces ending on blocks", {BLOCK, 2 * BLOCK, BLOCK}},
+        {"one record at a time across a block", std::vector<std::size_t>(BLOCK + 3, 1)},
+    };
+    for (const Case& c : cases) {
+        std::size_t total = 0;
+        for (std::size_t piece : c.pieces) {
+            total += piece;
+        }
+        const std::vector<Record> records = SortedRecords(total, static_cast<std::uint32_t>(total));
+        ScratchDisk disk(std::uint64_t{1} << 30, 0);
+        RecordFile<Record> file(disk);
+        std::size_t at = 0;
+        for (std::size_t piece : c.pieces) {
+            ASSERT_TRUE(file.Append(records.data() + at, piece)) << c.name;
+            ASSERT_TRUE(file.Flush()) << c.name;
+            at += piece;
+        }
+        ASSERT_EQ(file.Count(), total) << c.name;
+        EXPECT_EQ(disk.Held(), file.Bytes()) << c.name;
+        // Compressed, the records take less than they would whole.
+        EXPECT_LT(file.Bytes(), total * sizeof(Record)) << c.name;
+        std::vector<Record> back(total);
+        ASSERT_TRUE(file.Read(0, back.data(), total)) << c.name;
+        for (std::size_t i = 0; i < total; ++i) {
+            ASSERT_TRUE(Same(back[i], records[i])) << c.name << ", record " << i;
+        }
+        for (std::size_t first : {std::size_t{0}, BLOCK - 1, BLOCK, total - 1}) {
+            if (first >= total) {
+                continue;
+            }
+            const std::size_t count = std::min<std::size_t>(BLOCK + 2, total - first);
+            std::vector<Record> range(count);
+            ASSERT_TRUE(file.Read(first, range.data(), count)) << c.name;
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_TRUE(Same(range[i], records[first + i])) << c.name << ", from " << first;
+            }
+        }
+        RecordReader<Record> reader(&file);
+        for (std::size_t i = 0; i < total; ++i) {
+            const Record* next = reader.Next();
+            ASSERT_NE(next, nullptr) << c.name;
+            ASSERT_TRUE(Same(*next, records[i])) << c.name << ", in order " << i;
+        }
+        EXPECT_EQ(reader.Next(), nullptr) << c.name;
+    }
+}
+
+TEST(DiskFiles, AShortReadOfACompressedBlockIsAFailedRead) {
+    const std::vector<Record> records = SortedRecords(3 * RecordFile<Record>::BLOCK, 9);
+    ScratchDisk disk(std::uint64_t{1} << 30, 0);
+    RecordFile<Record> file(disk);
+    ASSERT_TRUE(file.Append(records.data(), records.size()) && file.Flush());
+    std::vector<Record> back(records.size());
+    {
+        const FailingDisk failing(true, 0, true);
+        EXPECT_FALSE(file.Read(0, back.data(), back.size()));
+    }
+    EXPECT_EQ(disk.Failure(), Stop::DISK_READ);
+}
+
+TEST(DiskFiles, TheStepLogGivesBackEveryStepFlushedWhereverTheFlushesFell) {
+    // More steps than a frame holds, flushed at uneven points (as a level's end flushes the
+    // log): every step reads back, those of frames written again over themselves too.
+    for (int parentBytes : {4, 5}) {
+        StepLog log(parentBytes);
+        ASSERT_TRUE(log.Good());
+        std::mt19937 random(static_cast<std::uint32_t>(parentBytes));
+        std::vector<std::uint64_t> parents;
+        const std::uint64_t mask = (std::uint64_t{1} << (8 * parentBytes)) - 2;
+        for (std::uint64_t step = 0; step < 200000; ++step) {
+            const std::uint64_t parent = (step * 7 + random() % 50000) & mask;
+            parents.push_back(parent);
+            log.Write(parent, static_cast<std::uint8_t>(step % 251));
+            if (random() % 9000 == 0) {
+                ASSERT_TRUE(log.Flush());
+            }
+        }
+        ASSERT_TRUE(log.Flush());
+        EXPECT_LT(log.Bytes(), parents.size() * static_cast<std::uint64_t>(log.StepBytes()));
+        for (std::uint64_t step = 0; step < parents.size(); step += 997) {
+            std::uint64_t parent = 0;
+            std::uint8_t child = 0;
+            ASSERT_TRUE(log.Read(step, parent, child)) << step;
+            EXPECT_EQ(parent, parents[step]) << step;
+            EXPECT_EQ(child, step % 251) << step;
+        }
+        std::uint64_t parent = 0;
+        std::uint8_t child = 0;
+        EXPECT_TRUE(log.Read(parents.size() - 1, parent, child));
+        EXPECT_FALSE(log.Read(parents.size(), parent, child));
+    }
+}
+
+}  // namespace
