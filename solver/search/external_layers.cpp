@@ -167,10 +167,10 @@ private:
 
     private:
         static bool Met(RecordReader<State>& reader, const State*& at, const Child& child) {
-            while (at != nullptr && std::memcmp(at->key, child.key, KEY) < 0) {
+            while (at != nullptr && CompareKeyBytes(at->key, child.key) < 0) {
                 at = reader.Next();
             }
-            return at != nullptr && std::memcmp(at->key, child.key, KEY) == 0;
+            return at != nullptr && CompareKeyBytes(at->key, child.key) == 0;
         }
 
         RecordReader<State> inCurrent_;

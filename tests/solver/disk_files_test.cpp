@@ -1,8 +1,9 @@
-// The walk's files read back as they were written: records in compressed blocks appended
+// The walk's files read back as they were written, in the order of their keys' bytes: records in compressed blocks appended
 // and flushed at any point (a block flushed part full is filled on later and written again
 // over itself), and the step log in compressed frames, flushed mid-frame the same way.
 #include "solver/store/record_file.h"
 #include "solver/store/scratch_disk.h"
+#include "solver/store/sorted_runs.h"
 #include "solver/store/step_log.h"
 #include "failing_disk.h"
 
@@ -40,6 +41,28 @@ std::vector<Record> SortedRecords(std::size_t count, std::uint32_t seed) {
 }
 
 bool Same(const Record& a, const Record& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(DiskFiles, KeysCompareAsTheirBytesDo) {
+    // The walks' files are sorted by the order of bytes: the compare of eight bytes at a
+    // time gives memcmp's sign on keys that differ at every place, and on equal ones.
+    std::mt19937 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint8_t a[18];
+        std::uint8_t b[18];
+        for (std::size_t k = 0; k < sizeof a; ++k) {
+            a[k] = static_cast<std::uint8_t>(random());
+        }
+        std::memcpy(b, a, sizeof a);
+        const std::size_t differs = i % 19;  // 18: the keys are equal
+        if (differs < sizeof b) {
+            b[differs] = static_cast<std::uint8_t>(random());
+        }
+        const int bytes = std::memcmp(a, b, sizeof a);
+        const int sign = (bytes > 0) - (bytes < 0);
+        ASSERT_EQ(CompareKeyBytes(a, b), sign) << "differing at " << differs;
+        ASSERT_EQ(CompareKeyBytes(b, a), -sign) << "differing at " << differs;
+    }
+}
 
 TEST(DiskFiles, RecordsComeBackAsAppendedWhereverTheFlushesFell) {
     // Each case appends the records in pieces of the given sizes, flushing after each, then
