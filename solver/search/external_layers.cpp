@@ -22,6 +22,8 @@
 // A state's number is its place in the log: level by level, each level in its sorted order,
 // so a child's record carries its parent's number and its index among the parent's
 // children, and the merge that makes a level writes each state's step as it writes the state.
+// That merge is shared among the threads by ranges of keys; the ranges' parts of the level
+// and of the log are taken in key order, so the numbers are those of one merge.
 #include "solver/search/external_layers.h"
 
 #include "solver/limits/threads.h"
@@ -32,6 +34,7 @@
 #include "solver/state/narrow_key.h"
 #include "solver/store/block_compression.h"
 #include "solver/store/layer_chunks.h"
+#include "solver/store/parted_file.h"
 #include "solver/store/record_file.h"
 #include "solver/store/scratch_disk.h"
 #include "solver/store/sorted_runs.h"
@@ -99,9 +102,9 @@ class DiskWalk {
 public:
     using State = StateRecord<KEY>;
     using Child = ChildRecord<KEY>;
-    using Level = RecordFile<State>;
-    // A take is a block of the level's file, read alone.
-    static_assert(STATES_A_TAKE == Level::BLOCK);
+    using Level = PartedFile<State>;
+    // A take is a block of a level's file, read alone (two where it spans two parts).
+    static_assert(STATES_A_TAKE == RecordFile<State>::BLOCK);
 
     DiskWalk(const SolveOptions& options, const SearchStart& begin, unsigned threads, Budget& budget,
              ScratchDisk& disk, StepLog& log, const DiskWalkSettings& settings, DeadEnds* deadEnds)
@@ -114,6 +117,7 @@ public:
           log_(log),
           fanIn_(std::max<std::size_t>(2, settings.fanIn)),
           inMemoryBytes_(settings.inMemoryBytes),
+          partRecords_(std::max<std::size_t>(1, settings.partRecords)),
           holding_(budget),
           waiting_(disk, Layering::LAYERS) {
         layering_.Init(begin.root, options);
@@ -161,22 +165,32 @@ private:
     // A read that fails holds nothing back, and the disk then ends the walk.
     class LevelsBefore {
     public:
-        LevelsBefore(const Level* current, const Level* previous)
-            : inCurrent_(current), inPrevious_(previous), atCurrent_(inCurrent_.Next()), atPrevious_(inPrevious_.Next()) {}
+        // From the first key not below `from` (null: from the first).
+        LevelsBefore(const Level* current, const Level* previous, const std::uint8_t (*from)[KEY] = nullptr)
+            : inCurrent_(current, from),
+              inPrevious_(previous, from),
+              atCurrent_(inCurrent_.Next()),
+              atPrevious_(inPrevious_.Next()) {}
         bool Hold(const Child& child) { return Met(inCurrent_, atCurrent_, child) || Met(inPrevious_, atPrevious_, child); }
 
     private:
-        static bool Met(RecordReader<State>& reader, const State*& at, const Child& child) {
+        static bool Met(typename Level::Reader& reader, const State*& at, const Child& child) {
             while (at != nullptr && CompareKeyBytes(at->key, child.key) < 0) {
                 at = reader.Next();
             }
             return at != nullptr && CompareKeyBytes(at->key, child.key) == 0;
         }
 
-        RecordReader<State> inCurrent_;
-        RecordReader<State> inPrevious_;
+        typename Level::Reader inCurrent_;
+        typename Level::Reader inPrevious_;
         const State* atCurrent_;
         const State* atPrevious_;
+    };
+
+    // A range's part of the next level: its states and their steps (none when the walk stopped).
+    struct NextPart {
+        std::unique_ptr<RecordFile<State>> states;
+        std::unique_ptr<StepLog::Part> steps;
     };
 
     // One thread's buffers, kept from level to level.
@@ -201,12 +215,13 @@ private:
         return each >= LEAST_SORT_BYTES ? each / sizeof(Child) : 0;
     }
     // The buffers beside the sort buffers: each thread's children for the layers ahead (and
-    // them coded and compressed), its reads of a level, a merge of its own and its
-    // compressor, and the merge that makes a level.
+    // them coded and compressed), its reads of a level, a merge of its own, its compressor,
+    // and its steps for the log as it makes its part of a level.
     std::size_t FixedBytes() const {
         const std::size_t merge = fanIn_ * RECORD_READER_BYTES<Child> + RECORD_FILE_BYTES;
         const std::size_t perThread =
-            4 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge + CompressionBytesAThread();
+            4 * AHEAD_BYTES + 3 * RECORD_READER_BYTES<State> + inMemoryBytes_ + merge + CompressionBytesAThread() +
+            log_.PartBytes();
         const std::size_t deadEnds = deadEnds_ != nullptr ? deadEnds_->Bytes() : 0;
         return threads_ * perThread + merge + 2 * RECORD_READER_BYTES<State> + 3 * inMemoryBytes_ + deadEnds +
                CompressionBytesAThread();
@@ -451,49 +466,121 @@ private:
     }
 
     // The next level: the runs' keys, each once, less those of the two levels before it
-    // (none for a first level), each stored with its step written to the log. Null when the
-    // walk stopped.
+    // (none for a first level), each stored with its step written to the log. Its merge is
+    // shared among the threads, each a range of the keys, split where the runs' blocks
+    // begin so that each range holds about as many children; each thread writes its range's
+    // part of the level and of the log, and the parts are taken in the order of their
+    // ranges, which numbers the states as one merge would have. Null when the walk stopped.
     std::unique_ptr<Level> NextLevel(Runs<Child>& runs, const Level* current, const Level* previous) {
         if (!MergeDownTo(runs, fanIn_, disk_)) {
             return nullptr;
         }
-        auto level = std::make_unique<Level>(disk_);
-        RecordWriter<State> out(*level);
-        LevelsBefore before(current, previous);
-        std::uint64_t unspent = 0;
-        const auto spend = [&] {
-            const bool room = log_.Steps() < log_.MaxSteps() && TakeLogDisk();
-            if (!room && !disk_.Failed()) {
-                Fail(Stop::BYTES);
+        const std::vector<Child> bounds = RangeBounds(runs);
+        std::vector<NextPart> parts(bounds.size() + 1);
+        std::atomic<std::size_t> nextPart{0};
+        std::atomic<std::uint64_t> made{0};
+        OnThreads(parts.size() * STATES_A_TAKE, [&](Worker&) {
+            for (std::size_t p; Going() && (p = nextPart.fetch_add(1)) < parts.size();) {
+                const Child* from = p == 0 ? nullptr : &bounds[p - 1];
+                const Child* to = p == bounds.size() ? nullptr : &bounds[p];
+                MergePart(runs, from, to, current, previous, made, parts[p]);
             }
-            return budget_.Spend(std::exchange(unspent, 0)) && room;
-        };
-        const bool merged = MergeRuns(runs, [&](const Child& child) {
-            if (before.Hold(child)) {
-                return true;
-            }
-            State state;
-            std::memcpy(state.key, child.key, KEY);
-            log_.Write(ParentOf(child), child.child);
-            ++stored_;
-            return out.Put(state) && (++unspent < SPEND_EVERY || spend());
         });
         runs.clear();
-        const bool spent = spend();
-        if (!log_.Flush()) {
-            Fail(Stop::DISK_WRITE);
+        auto level = std::make_unique<Level>();
+        for (NextPart& part : parts) {
+            if (part.states == nullptr || part.steps == nullptr) {
+                Halt();
+                return nullptr;
+            }
+            stored_ += part.steps->Steps();
+            log_.Append(*part.steps);
+            level->Add(std::move(part.states));
         }
-        const bool logged = TakeLogDisk();
-        if (!merged || !spent || !logged || !out.Flush() || !Going()) {
+        if (!TakeLogDisk() || !Going()) {
             Halt();
             return nullptr;
         }
         return level;
     }
 
+    // Where the ranges of a level's merge part: keys of the runs' blocks' first records,
+    // taken at even steps, each range at least partRecords_ children. None (one range) for
+    // a merge of few.
+    std::vector<Child> RangeBounds(const Runs<Child>& runs) const {
+        std::uint64_t children = 0;
+        std::vector<Child> firsts;
+        for (const auto& run : runs) {
+            children += run->Count();
+            firsts.insert(firsts.end(), run->BlockFirsts().begin(), run->BlockFirsts().end());
+        }
+        const std::size_t ranges = static_cast<std::size_t>(
+            std::min<std::uint64_t>({threads_, children / partRecords_, firsts.size()}));
+        std::vector<Child> bounds;
+        if (ranges < 2) {
+            return bounds;
+        }
+        std::sort(firsts.begin(), firsts.end(), [](const Child& a, const Child& b) { return CompareKeys(a, b) < 0; });
+        for (std::size_t r = 1; r < ranges; ++r) {
+            const Child& bound = firsts[r * firsts.size() / ranges];
+            if (bounds.empty() || CompareKeys(bounds.back(), bound) < 0) {
+                bounds.push_back(bound);
+            }
+        }
+        return bounds;
+    }
+
+    // One range's part of the next level, keys from `from` up to but not including `to`
+    // (null: from the first, to the last), and its steps. Left empty when the walk stopped.
+    void MergePart(const Runs<Child>& runs, const Child* from, const Child* to, const Level* current,
+                   const Level* previous, std::atomic<std::uint64_t>& made, NextPart& part) {
+        std::vector<RunRange> ranges;
+        for (const auto& run : runs) {
+            RunRange range{0, run->Count()};
+            if ((from != nullptr && !run->LowerBound(from->key, range.first)) ||
+                (to != nullptr && !run->LowerBound(to->key, range.end))) {
+                Halt();
+                return;
+            }
+            ranges.push_back(range);
+        }
+        auto states = std::make_unique<RecordFile<State>>(disk_);
+        auto steps = std::make_unique<StepLog::Part>(log_);
+        RecordWriter<State> out(*states);
+        LevelsBefore before(current, previous, from != nullptr ? &from->key : nullptr);
+        std::uint64_t unspent = 0;
+        const auto spend = [&] {
+            const bool room = log_.Steps() + made.fetch_add(unspent) + unspent < log_.MaxSteps() && TakeLogDisk();
+            if (!room && !disk_.Failed()) {
+                Fail(Stop::BYTES);
+            }
+            return budget_.Spend(std::exchange(unspent, 0)) && room;
+        };
+        const bool merged = MergeRanges(runs, ranges, [&](const Child& child) {
+            if (before.Hold(child)) {
+                return true;
+            }
+            State state;
+            std::memcpy(state.key, child.key, KEY);
+            steps->Write(ParentOf(child), child.child);
+            return out.Put(state) && (++unspent < SPEND_EVERY || spend());
+        });
+        const bool spent = spend();
+        if (!steps->Finish()) {
+            Fail(Stop::DISK_WRITE);
+        }
+        if (!merged || !spent || !out.Flush() || !Going()) {
+            Halt();
+            return;
+        }
+        part.states = std::move(states);
+        part.steps = std::move(steps);
+    }
+
     // The disk under the log's frames, taken as they are written (a frame written again
     // whole may take less than it did part full).
     bool TakeLogDisk() {
+        const std::lock_guard<std::mutex> lock(logDiskLock_);
         const std::uint64_t bytes = log_.Bytes();
         if (bytes <= logTaken_) {
             disk_.Give(logTaken_ - bytes);
@@ -535,11 +622,13 @@ private:
     StepLog& log_;
     const std::size_t fanIn_;
     const std::size_t inMemoryBytes_;  // the files that stay in memory: three levels and a run a thread
+    const std::size_t partRecords_;    // the fewest children of a range of a level's merge
     Layering layering_;
     NarrowCoder narrow_;
     std::size_t sortRecords_ = 0;
     std::atomic<bool> stop_{false};
     std::uint64_t stored_ = 0;
+    std::mutex logDiskLock_;
     std::uint64_t logTaken_ = 0;  // the log's bytes taken from the disk
     std::size_t mostHeld_ = 0;
     Win win_;

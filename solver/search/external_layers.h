@@ -19,6 +19,9 @@ struct DiskWalkSettings {
     std::size_t fanIn = 64;
     // A level or run of no more bytes stays in memory: most layers are small.
     std::size_t inMemoryBytes = std::size_t{256} << 10;
+    // The merge that makes a level is shared among the threads, each a range of at least
+    // this many children.
+    std::size_t partRecords = std::size_t{1} << 20;
 };
 
 // Every state reachable under the options' rules and reductions but the take-back chains (it

@@ -6,6 +6,7 @@
 
 #include "solver/store/block_compression.h"
 #include "solver/store/front_coding.h"
+#include "solver/store/key_order.h"
 #include "solver/store/scratch_disk.h"
 #include "solver/store/temporary_file.h"
 
@@ -42,6 +43,9 @@ public:
         }
         ReopenLastBlock();
         for (std::size_t i = 0; i < count; ++i) {
+            if (count_ % BLOCK == 0) {
+                blockFirst_.push_back(records[i]);
+            }
             EncodeRecord(records[i], count_ % BLOCK == 0 ? nullptr : &last_, block_);
             last_ = records[i];
             ++count_;
@@ -106,6 +110,36 @@ public:
         }
         return true;
     }
+    // In a file sorted by key: the number of the first record whose key is not below key
+    // (Count() when there is none), by the blocks' first records, kept in memory, and a read
+    // of one block; false, the failure kept on the disk, when that read failed.
+    template <std::size_t N>
+    bool LowerBound(const std::uint8_t (&key)[N], std::uint64_t& at) const {
+        const auto below = [&](const R& record) { return CompareKeyBytes(record.key, key) < 0; };
+        if (file_ == nullptr) {
+            at = static_cast<std::uint64_t>(std::partition_point(inMemory_.begin(), inMemory_.end(), below) -
+                                            inMemory_.begin());
+            return true;
+        }
+        // The blocks before `after` begin below key: the first record not below lies in the
+        // last of them, or starts the next.
+        const auto after = static_cast<std::size_t>(
+            std::partition_point(blockFirst_.begin(), blockFirst_.end(), below) - blockFirst_.begin());
+        if (after == 0) {
+            at = 0;
+            return true;
+        }
+        const std::uint64_t first = std::uint64_t{after - 1} * BLOCK;
+        std::vector<R> block(static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, count_ - first)));
+        if (!Read(first, block.data(), block.size())) {
+            return false;
+        }
+        at = first + static_cast<std::uint64_t>(std::partition_point(block.begin(), block.end(), below) - block.begin());
+        return true;
+    }
+    // The first record of each block, in order (none while the file is in memory): a sample of
+    // a sorted file's keys, one in BLOCK.
+    const std::vector<R>& BlockFirsts() const { return blockFirst_; }
     std::uint64_t Count() const { return count_; }
     // The bytes written to disk.
     std::uint64_t Bytes() const { return written_; }
@@ -177,6 +211,7 @@ private:
     std::vector<std::uint8_t> block_;     // the block being filled, front-coded
     std::vector<std::uint8_t> coded_;     // blocks compressed, not yet written
     std::vector<std::uint64_t> blockAt_;  // where each block begins in the file
+    std::vector<R> blockFirst_;           // each block's first record
     std::uint64_t openAt_ = 0;            // where Flush wrote a block part full ...
     std::uint64_t openBytes_ = 0;         // ... and its bytes (0: none)
     R last_{};
@@ -221,14 +256,16 @@ private:
     bool good_ = true;
 };
 
-// The records of a file (none for no file), in order, through a buffer.
+// The records of a file (none for no file), in order, through a buffer: all of them, or
+// those numbered first .. end - 1.
 template <class R>
 class RecordReader {
 public:
-    explicit RecordReader(const RecordFile<R>* file)
-        : file_(file), end_(file != nullptr ? file->Count() : 0) {
+    explicit RecordReader(const RecordFile<R>* file) : RecordReader(file, 0, file != nullptr ? file->Count() : 0) {}
+    RecordReader(const RecordFile<R>* file, std::uint64_t first, std::uint64_t end)
+        : file_(file), end_(end), read_(first) {
         // A block at a time, and no more than the file: most files of a walk are small.
-        buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(end_, RecordFile<R>::BLOCK)));
+        buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(end_ - read_, RecordFile<R>::BLOCK)));
     }
     // The next record, null past the last or once a read failed (the disk then says so).
     const R* Next() {
@@ -247,7 +284,7 @@ public:
 private:
     const RecordFile<R>* file_;
     const std::uint64_t end_;
-    std::uint64_t read_ = 0;
+    std::uint64_t read_;
     std::vector<R> buffer_;
     std::size_t filled_ = 0;
     std::size_t at_ = 0;

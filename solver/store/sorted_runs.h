@@ -4,43 +4,15 @@
 // A record is a struct of bytes whose first member is `key`, compared bytewise.
 #pragma once
 
+#include "solver/store/key_order.h"
 #include "solver/store/record_file.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <queue>
 #include <vector>
-
-// Keys in the order of their bytes, as memcmp orders them, compared eight bytes at a time:
-// the walks on disk compare keys more than they do anything else but expand states, and a
-// call of memcmp for 18 bytes costs several times these loads.
-template <std::size_t N>
-int CompareKeyBytes(const std::uint8_t (&a)[N], const std::uint8_t (&b)[N]) {
-    std::size_t i = 0;
-    for (; i + 8 <= N; i += 8) {
-        std::uint64_t x = 0;
-        std::uint64_t y = 0;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            // The first byte most significant, whatever the machine's order.
-            if constexpr (std::endian::native == std::endian::little) {
-                x = __builtin_bswap64(x);
-                y = __builtin_bswap64(y);
-            }
-            return x < y ? -1 : 1;
-        }
-    }
-    for (; i < N; ++i) {
-        if (a[i] != b[i]) {
-            return a[i] < b[i] ? -1 : 1;
-        }
-    }
-    return 0;
-}
 
 template <class R>
 int CompareKeys(const R& a, const R& b) {
@@ -59,10 +31,16 @@ void SortUnique(std::vector<R>& records) {
 template <class R>
 using Runs = std::vector<std::unique_ptr<RecordFile<R>>>;
 
-// emit(record) for each key of the runs once, in order, until it returns false; false when a
-// read failed (the disk says so) or emit stopped it.
+// The records of one run a merge reads: those numbered first .. end - 1.
+struct RunRange {
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+};
+
+// emit(record) for each key of the runs' ranges (one a run) once, in order, until it returns
+// false; false when a read failed (the disk says so) or emit stopped it.
 template <class R, class Emit>
-bool MergeRuns(const Runs<R>& runs, Emit&& emit) {
+bool MergeRanges(const Runs<R>& runs, const std::vector<RunRange>& ranges, Emit&& emit) {
     std::vector<std::unique_ptr<RecordReader<R>>> readers;
     struct Head {
         const R* record;
@@ -75,7 +53,7 @@ bool MergeRuns(const Runs<R>& runs, Emit&& emit) {
     };
     std::priority_queue<Head, std::vector<Head>, decltype(later)> heads(later);
     for (std::size_t r = 0; r < runs.size(); ++r) {
-        readers.push_back(std::make_unique<RecordReader<R>>(runs[r].get()));
+        readers.push_back(std::make_unique<RecordReader<R>>(runs[r].get(), ranges[r].first, ranges[r].end));
         if (const R* first = readers.back()->Next()) {
             heads.push(Head{first, r});
         }
@@ -96,8 +74,19 @@ bool MergeRuns(const Runs<R>& runs, Emit&& emit) {
             heads.push(Head{next, head.run});
         }
     }
-    // Every run read to its end, unless a read failed: the disk then says so.
+    // Every range read to its end, unless a read failed: the disk then says so.
     return true;
+}
+
+// emit(record) for each key of the runs once, in order, until it returns false; false when a
+// read failed (the disk says so) or emit stopped it.
+template <class R, class Emit>
+bool MergeRuns(const Runs<R>& runs, Emit&& emit) {
+    std::vector<RunRange> whole;
+    for (const auto& run : runs) {
+        whole.push_back(RunRange{0, run->Count()});
+    }
+    return MergeRanges(runs, whole, emit);
 }
 
 // The runs merged into one; null when a read or a write failed (the disk says which).

@@ -21,12 +21,14 @@ namespace {
 // Lane & Row 62 is lost after 247 474 states walked by layers.
 constexpr std::uint64_t LOST_62_STATES = 247474;
 
-// Every file on disk, however small, and runs of a few dozen children merged three at a time.
+// Every file on disk, however small, runs of a few dozen children merged three at a time,
+// and a level's merge shared among the threads from a few children on.
 DiskWalkSettings AllOnDisk() {
     DiskWalkSettings settings;
     settings.sortBytes = 1024;
     settings.fanIn = 3;
     settings.inMemoryBytes = 0;
+    settings.partRecords = 8;
     return settings;
 }
 

@@ -32,12 +32,13 @@ SolveResult ByLayersSpilling(const Position& from, const SolveOptions& options, 
 
 // The walk on disk with sort buffers of a few dozen children and three runs merged at once,
 // every file of more than a few dozen states on disk: most levels of a small game then make
-// several runs, and merges of merges.
+// several runs, and merges of merges, each level's shared among the threads by key ranges.
 SolveResult OnDiskInSmallRuns(const Position& from, const SolveOptions& options, unsigned threads, Budget& budget) {
     DiskWalkSettings small;
     small.sortBytes = 1024;
     small.fanIn = 3;
     small.inMemoryBytes = 4096;
+    small.partRecords = 8;
     return WalkLayersOnDisk(from, options, threads, budget, small);
 }
 
