@@ -5,6 +5,7 @@
 #include "solver/command/sources.h"
 #include "solver/limits/memory_size.h"
 #include "solver/search/breadth_first_layers.h"
+#include "solver/search/external_layers.h"
 #include "solver/search/sweep.h"
 #include "solver/strategy/escalation.h"
 #include "solver/strategy/portfolio.h"
@@ -118,6 +119,7 @@ struct TablePass {
     unsigned threads = 1;
     bool sweepAlone = false;
     bool byLayers = false;
+    bool onDisk = false;  // the walk on disk alone, on as many threads as the test has
 };
 
 std::vector<TablePass> ReadPasses() {
@@ -151,6 +153,10 @@ std::vector<TablePass> ReadPasses() {
             }
             if (option == "--by-layers") {
                 pass.byLayers = true;
+                continue;
+            }
+            if (option == "--walk-on-disk") {
+                pass.onDisk = true;
                 continue;
             }
             if (!(words >> value)) {
@@ -282,9 +288,10 @@ TEST(CommittedTable, SeedsALaterPassDecidedGiveItsVerdictsAgain) {
             SolveOptions options = later.options;
             options.movable = row.movable;
             Budget budget(LimitsOf(options));
-            const SolveResult r = !later.sweepAlone ? SolvePortfolio(solver, start, options, later.threads, budget, later.plan)
-                                  : later.byLayers  ? SweepByLayers(start, options, later.threads, budget)
-                                                    : SweepInParallel(start, options, later.threads, budget);
+            const SolveResult r = later.onDisk      ? WalkLayersOnDisk(start, options, later.threads, budget)
+                                  : !later.sweepAlone ? SolvePortfolio(solver, start, options, later.threads, budget, later.plan)
+                                  : later.byLayers    ? SweepByLayers(start, options, later.threads, budget)
+                                                      : SweepInParallel(start, options, later.threads, budget);
             const Verdict recorded = Bit(winnable, seed) ? Verdict::WINNABLE : Verdict::NOT_WINNABLE;
             if (options.maxStates == 0) {
                 // A pass bounded by time alone decides by the machine's pace: again, the deal
