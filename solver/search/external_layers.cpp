@@ -70,6 +70,9 @@ constexpr std::size_t UNLIMITED_SORT_BYTES = std::size_t{1} << 30;
 // A run is written without the states of the two levels before it when it has at least this
 // share of their states: reading them through then costs at most this many times the run.
 constexpr std::uint64_t FILTER_SHARE = 4;
+// Runs of sort buffers merged at once: the merge also leaves out the states of the two levels
+// before, most of a level's children, so the fewer wait unmerged, the less disk they hold.
+constexpr std::size_t FIRST_TIER_FAN_IN = 8;
 // States stored between two reports to the budget.
 constexpr std::uint64_t SPEND_EVERY = 4096;
 
@@ -412,8 +415,10 @@ private:
             return;
         }
         // Runs merged as they come, fanIn of one tier into one of the next (a run of a sort
-        // buffer is of tier 0), so that a level of many runs never holds more files open
-        // than the process may have, and each record is merged once a tier.
+        // buffer is of tier 0, merged FIRST_TIER_FAN_IN at a time), so that a level of many
+        // runs never holds more files open than the process may have, and each record is
+        // merged once a tier. A merge large beside the two levels before leaves their states
+        // out, as a run does.
         Runs<Child> group;
         std::size_t tier = 0;
         for (;;) {
@@ -425,13 +430,22 @@ private:
                     }
                     tiers_[tier].push_back(std::move(run));
                 }
-                if (tiers_[tier].size() < fanIn_) {
+                if (tiers_[tier].size() < (tier == 0 ? std::min(fanIn_, FIRST_TIER_FAN_IN) : fanIn_)) {
                     return;
                 }
                 group = std::move(tiers_[tier]);
                 tiers_[tier].clear();
             }
-            run = MergeIntoOne(group, disk_);
+            std::uint64_t children = 0;
+            for (const auto& merged : group) {
+                children += merged->Count();
+            }
+            if (before > 0 && children * FILTER_SHARE >= before) {
+                LevelsBefore levels(against_, againstPrevious_);
+                run = MergeIntoOne(group, disk_, [&](const Child& child) { return levels.Hold(child); });
+            } else {
+                run = MergeIntoOne(group, disk_);
+            }
             group.clear();
             if (run == nullptr) {
                 Halt();

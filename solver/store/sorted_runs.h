@@ -89,15 +89,21 @@ bool MergeRuns(const Runs<R>& runs, Emit&& emit) {
     return MergeRanges(runs, whole, emit);
 }
 
-// The runs merged into one; null when a read or a write failed (the disk says which).
-template <class R>
-std::unique_ptr<RecordFile<R>> MergeIntoOne(const Runs<R>& runs, ScratchDisk& disk) {
+// The runs merged into one, less the records skip(record) is true of; null when a read or a
+// write failed (the disk says which).
+template <class R, class Skip>
+std::unique_ptr<RecordFile<R>> MergeIntoOne(const Runs<R>& runs, ScratchDisk& disk, Skip&& skip) {
     auto merged = std::make_unique<RecordFile<R>>(disk);
     RecordWriter<R> out(*merged);
-    if (!MergeRuns(runs, [&](const R& record) { return out.Put(record); }) || !out.Flush() || disk.Failed()) {
+    if (!MergeRuns(runs, [&](const R& record) { return skip(record) || out.Put(record); }) || !out.Flush() ||
+        disk.Failed()) {
         return nullptr;
     }
     return merged;
+}
+template <class R>
+std::unique_ptr<RecordFile<R>> MergeIntoOne(const Runs<R>& runs, ScratchDisk& disk) {
+    return MergeIntoOne(runs, disk, [](const R&) { return false; });
 }
 
 // Merges runs fanIn at a time into longer ones until no more than fanIn are left; false when
