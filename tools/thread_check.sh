@@ -13,7 +13,7 @@ cmake --build "$build" -j "${BUILD_JOBS:-$(nproc)}" --target solver_tests tollva
 # The first report fails the run.
 export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
-tests='SharedStateStore.*:Sweep.*:WalkOnDisk.StopsAtEachLimitNamingIt:Portfolio.*:Shards.*:Command.Table*'
+tests='SharedStateStore.*:Sweep.*:WalkOnDisk.StopsAtEachLimitNamingIt:DiskFiles.*:Portfolio.*:Shards.*:Command.Table*'
 # Under the checker each test runs many times slower, so the tests are dealt round to a few
 # processes side by side (the test binary's own sharding: each test runs whole in one of them).
 shards="${THREAD_CHECK_SHARDS:-4}"
