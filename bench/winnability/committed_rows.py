@@ -22,7 +22,7 @@ from bitsets import SEEDS, has, read_bits
 # In the order of the docs: without take-back, then with it.
 ROWS = [(1, False), (2, False), (0, False), (1, True), (2, True), (0, True)]
 NAMES = {0: "Harbour", 1: "Tollvane", 2: "Lane & Row"}
-LIMITS = {"states": "state", "time": "time", "memory": "memory"}
+LIMITS = {"states": "state", "time": "time", "memory": "memory", "disk-space": "disk"}
 
 
 def stem(rule, movable):

@@ -419,7 +419,7 @@ TEST(CommittedTable, ARowsListOfUndecidedSeedsIsWhatItsBitsLeaveUndecided) {
             if (figures == "- - - -") {
                 continue;
             }
-            EXPECT_TRUE(limit == "states" || limit == "time" || limit == "memory")
+            EXPECT_TRUE(limit == "states" || limit == "time" || limit == "memory" || limit == "disk-space")
                 << row.Stem() << " seed " << seed;
             std::istringstream numbers(states + " " + seconds + " " + bytes);
             std::uint64_t stateCount = 0, byteCount = 0;
