@@ -73,6 +73,10 @@ constexpr std::uint64_t FILTER_SHARE = 4;
 // Runs of sort buffers merged at once: the merge also leaves out the states of the two levels
 // before, most of a level's children, so the fewer wait unmerged, the less disk they hold.
 constexpr std::size_t FIRST_TIER_FAN_IN = 8;
+// A merge of runs leaves those states out when it has at least this share of them: a merge
+// reads its runs from disk anyway, and reading the levels beside them costs about as much a
+// record, while the children it keeps otherwise wait on disk for the next merge.
+constexpr std::uint64_t MERGE_FILTER_SHARE = 16;
 // States stored between two reports to the budget.
 constexpr std::uint64_t SPEND_EVERY = 4096;
 
@@ -440,7 +444,7 @@ private:
             for (const auto& merged : group) {
                 children += merged->Count();
             }
-            if (before > 0 && children * FILTER_SHARE >= before) {
+            if (before > 0 && children * MERGE_FILTER_SHARE >= before) {
                 LevelsBefore levels(against_, againstPrevious_);
                 run = MergeIntoOne(group, disk_, [&](const Child& child) { return levels.Hold(child); });
             } else {
