@@ -1,6 +1,6 @@
 # The plot of docs/winnability.md, from the committed bitsets alone: the verdicts of the six
 # rows, and how many seeds each pass left undecided. Called by bench/winnability/plot.sh with
-# DATA (what committed_rows.py --plot wrote) and OUT set.
+# DATA (what committed_rows.py --plot wrote), OUT and PASSES (the passes the table has had) set.
 set terminal pngcairo size 1500,620 font "DejaVu Sans,11" noenhanced
 set output OUT
 set multiplot layout 1,2
@@ -26,8 +26,8 @@ plot DATA."/rows.dat" using 2:xtic(1) title "winnable" lc rgb "#2e7d32", \
 set title "Seeds left undecided after each pass"
 set style data linespoints
 set xlabel "pass"
-set xrange [0.5:24.5]
-set xtics 1,1,24
+set xrange [0.5:PASSES + 0.5]
+set xtics 1,1,PASSES
 set ylabel "seeds left undecided (log scale)"
 set logscale y
 set yrange [0.8:6000]

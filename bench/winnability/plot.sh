@@ -10,5 +10,7 @@ doc="$here/docs/winnability"
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 python3 "$here/bench/winnability/committed_rows.py" "$doc" --plot "$data" > /dev/null
-gnuplot -e "DATA='$data'; OUT='$doc/winnability.png'" "$here/bench/winnability/plot.gp"
+# The passes the rows' lines run to: as many as the table has had.
+passes=$(wc -l < "$data/rule0.left")
+gnuplot -e "DATA='$data'; OUT='$doc/winnability.png'; PASSES=$passes" "$here/bench/winnability/plot.gp"
 python3 "$here/bench/winnability/committed_rows.py" "$doc" --check "$here/docs/winnability.md"
