@@ -1,7 +1,8 @@
 // A file of records of one fixed size on the walk's scratch disk (scratch_disk.h), their keys
 // front-coded (front_coding.h) in blocks and each block compressed (block_compression.h):
-// appended in order by one writer, read back by ranges (several threads at once) or in order. Every byte it holds on disk is counted
-// there, and given back when the file goes; a file of few records stays in memory.
+// appended in order by one writer, read back by ranges (several threads at once) or in
+// order. Every byte it holds on disk is counted there, and given back when the file goes; a
+// file of few records stays in memory.
 #pragma once
 
 #include "solver/store/block_compression.h"
