@@ -1,6 +1,7 @@
-// The walk's files read back as they were written, in the order of their keys' bytes: records in compressed blocks appended
-// and flushed at any point (a block flushed part full is filled on later and written again
-// over itself), and the step log in compressed frames, flushed mid-frame the same way.
+// The walk's files read back as they were written, in the order of their keys' bytes:
+// records in compressed blocks appended and flushed at any point (a block flushed part full
+// is filled on later and written again over itself), sorted files in parts read from any
+// key, and the step log in compressed frames, flushed mid-frame or written in parts.
 #include "solver/store/parted_file.h"
 #include "solver/store/record_file.h"
 #include "solver/store/scratch_disk.h"
