@@ -595,14 +595,12 @@ private:
         part.steps = std::move(steps);
     }
 
-    // The disk under the log's frames, taken as they are written (a frame written again
-    // whole may take less than it did part full).
+    // The disk under the log's frames, taken as they are written (a frame is written once,
+    // so the log only grows).
     bool TakeLogDisk() {
         const std::lock_guard<std::mutex> lock(logDiskLock_);
         const std::uint64_t bytes = log_.Bytes();
-        if (bytes <= logTaken_) {
-            disk_.Give(logTaken_ - bytes);
-        } else if (!disk_.Take(bytes - logTaken_)) {
+        if (bytes > logTaken_ && !disk_.Take(bytes - logTaken_)) {
             return false;
         }
         logTaken_ = bytes;

@@ -140,7 +140,7 @@ TEST(DiskFiles, AShortReadOfACompressedBlockIsAFailedRead) {
 
 TEST(DiskFiles, TheStepLogGivesBackEveryStepFlushedWhereverTheFlushesFell) {
     // More steps than a frame holds, flushed at uneven points (as a level's end flushes the
-    // log): every step reads back, those of frames written again over themselves too.
+    // log, closing a frame short): every step reads back.
     for (int parentBytes : {4, 5}) {
         StepLog log(parentBytes);
         ASSERT_TRUE(log.Good());
